@@ -1,0 +1,103 @@
+#include "framework/data_exchange.h"
+
+#include "framework/dialog.h"
+#include "framework/win_app.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kFieldTextLimit = 31;
+
+template <class Widget> Widget* ControlOf(CDataExchange* pDX, int id) {
+    if (!pDX->Succeeded()) {
+        return nullptr;
+    }
+    const CWnd* item = pDX->m_pDlgWnd->GetDlgItem(id);
+    return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetWidget());
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+void ShowText(QLineEdit* edit, const CString& text) {
+    // Like a window text, the shown text ends at the first NUL byte.
+    edit->setText(QString::fromLatin1(text.c_str()));
+    edit->setCursorPosition(0);
+}
+
+} // namespace
+
+std::optional<int> ParseFieldInteger(std::string_view fieldText) {
+    const std::string text{fieldText.substr(0, kFieldTextLimit)};
+    const char* start = text.c_str();
+    while (IsBlank(*start)) {
+        ++start;
+    }
+    const char first = *start;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(start, &end, 10);
+    const long long clamped = std::clamp<long long>(
+        parsed, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    if (clamped == 0 && first != '0') {
+        return std::nullopt;
+    }
+    while (IsBlank(*end)) {
+        ++end;
+    }
+    if (*end != '\0') {
+        return std::nullopt;
+    }
+    return static_cast<int>(clamped);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value) {
+    auto* edit = ControlOf<QLineEdit>(pDX, id);
+    if (edit == nullptr) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) {
+        value = edit->text().toLatin1().toStdString();
+    } else {
+        ShowText(edit, value);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) {
+    auto* edit = ControlOf<QLineEdit>(pDX, id);
+    if (edit == nullptr) {
+        return;
+    }
+    if (!pDX->m_bSaveAndValidate) {
+        ShowText(edit, std::to_string(value));
+        return;
+    }
+    const std::optional<int> parsed = ParseFieldInteger(edit->text().toLatin1().toStdString());
+    if (!parsed) {
+        AfxMessageBox("Please enter an integer.", MB_ICONEXCLAMATION);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        pDX->Fail();
+        return;
+    }
+    value = *parsed;
+}
+
+void DDX_Check(CDataExchange* pDX, int id, int& value) {
+    auto* box = ControlOf<QAbstractButton>(pDX, id);
+    if (box == nullptr) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) {
+        value = box->isChecked() ? 1 : 0;
+    } else {
+        box->setChecked(value == 1);
+    }
+}

@@ -1,0 +1,248 @@
+#include "framework/dialog.h"
+
+#include "framework/control_factory.h"
+#include "framework/data_exchange.h"
+#include "framework/dialog_window.h"
+#include "framework/resource_module.h"
+#include "framework/win_app.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <chrono>
+
+namespace {
+bool g_failSetTimer = false;
+}
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
+
+CDialog::~CDialog() = default;
+
+const MessageMap& CDialog::messageMap() {
+    using Map = MessageMapFor<CDialog>;
+    static const MessageMap map{&CWnd::messageMap(),
+                                {
+                                    Map::OnCommand(IDOK, &CDialog::OnOK),
+                                    Map::OnCommand(IDCANCEL, &CDialog::OnCancel),
+                                }};
+    return map;
+}
+
+const MessageMap* CDialog::GetMessageMap() const {
+    return &messageMap();
+}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_templateId);
+    if (dialogTemplate == nullptr) {
+        return -1;
+    }
+    CreateDialogWindow(*dialogTemplate);
+    const BOOL focusFirstControl = OnInitDialog();
+    CenterWindow();
+    // Modal from the moment it shows, so the owner is blocked while it is open.
+    m_window->setModal(true);
+    m_window->show();
+    if (focusFirstControl) {
+        FocusFirstTabStop();
+    }
+    const int result = m_window->exec();
+    DestroyDialogWindow();
+    return result;
+}
+
+void CDialog::EndDialog(int result) {
+    m_window->done(result);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE)) {
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return exchange.Succeeded();
+}
+
+CWnd* CDialog::GetDlgItem(int id) const {
+    const auto found = m_items.find(id);
+    return found == m_items.end() ? nullptr : found->second.get();
+}
+
+void CDialog::MapDialogRect(CRect* rect) const {
+    *rect = m_units.Map(*rect);
+}
+
+UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
+    if (g_failSetTimer || m_window == nullptr) {
+        return 0;
+    }
+    KillTimer(id);
+    const int qtTimerId = m_window->startTimer(std::chrono::milliseconds(elapseMs));
+    if (qtTimerId == 0) {
+        return 0;
+    }
+    m_qtTimerIds[id] = qtTimerId;
+    return id;
+}
+
+BOOL CDialog::KillTimer(UINT_PTR id) {
+    const auto found = m_qtTimerIds.find(id);
+    if (found == m_qtTimerIds.end()) {
+        return FALSE;
+    }
+    m_window->killTimer(found->second);
+    m_qtTimerIds.erase(found);
+    return TRUE;
+}
+
+void CDialog::FailSetTimerForTesting(bool fail) {
+    g_failSetTimer = fail;
+}
+
+void CDialog::OnQtTimer(int qtTimerId) {
+    for (const auto& [id, qtId] : m_qtTimerIds) {
+        if (qtId == qtTimerId) {
+            SendMessage(WM_TIMER, id);
+            return;
+        }
+    }
+}
+
+CMenu* CDialog::GetSystemMenu(BOOL revert) {
+    if (revert) {
+        ResetSystemMenu();
+        return nullptr;
+    }
+    return m_systemMenu.get();
+}
+
+void CDialog::ResetSystemMenu() {
+    m_systemMenu = std::make_unique<CMenu>();
+    m_systemMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+}
+
+void CDialog::ShowSystemMenu(const QPoint& globalPos) {
+    if (const UINT_PTR command = m_systemMenu->TrackPopupMenu(globalPos)) {
+        SendMessage(WM_SYSCOMMAND, command);
+    }
+}
+
+HICON CDialog::SetIcon(HICON icon, BOOL bigIcon) {
+    HICON& slot = bigIcon ? m_bigIcon : m_smallIcon;
+    HICON previous = slot;
+    slot = icon;
+    ApplyIcons();
+    return previous;
+}
+
+void CDialog::ApplyIcons() {
+    QIcon windowIcon;
+    if (m_bigIcon != nullptr) {
+        windowIcon.addPixmap(QPixmap::fromImage(m_bigIcon->large));
+    }
+    if (m_smallIcon != nullptr) {
+        windowIcon.addPixmap(QPixmap::fromImage(m_smallIcon->small));
+    }
+    m_window->setWindowIcon(windowIcon);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CDialog::CreateDialogWindow(const DialogTemplate& dialogTemplate) {
+    CWinApp* app = AfxGetApp();
+    QWidget* owner = m_parent != nullptr ? m_parent->GetWidget() : nullptr;
+    if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr &&
+        app->m_pMainWnd != this) {
+        owner = app->m_pMainWnd->GetWidget();
+    }
+    m_window = std::make_unique<DialogWindow>(*this, owner);
+    m_widget = m_window.get();
+    m_window->setWindowTitle(QString::fromLatin1(dialogTemplate.caption));
+
+    QFont font(QString::fromLatin1(dialogTemplate.fontFace), dialogTemplate.pointSize);
+    font.setStyleHint(QFont::SansSerif);
+    m_window->setFont(font);
+    m_units = DialogUnits::ForFont(m_window->font());
+    const CRect size = m_units.Map(CRect{0, 0, dialogTemplate.cx, dialogTemplate.cy});
+    m_window->setFixedSize(size.Width(), size.Height());
+
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        QWidget* widget = CreateControl(control, m_window.get());
+        const CRect rect = m_units.Map(
+            CRect{control.x, control.y, control.x + control.cx, control.y + control.cy});
+        widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            if (!m_tabOrder.empty()) {
+                QWidget::setTabOrder(m_tabOrder.back(), widget);
+            }
+            m_tabOrder.push_back(widget);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget);
+            button != nullptr && control.kind != ControlKind::CheckBox) {
+            const auto id = static_cast<UINT>(control.id);
+            QObject::connect(button, &QAbstractButton::clicked, m_window.get(),
+                             [this, id] { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); });
+        }
+        if (control.id != IDC_STATIC) {
+            m_items[control.id] = std::make_unique<CWnd>(widget);
+        }
+    }
+    ResetSystemMenu();
+}
+
+void CDialog::DestroyDialogWindow() {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+    }
+    m_qtTimerIds.clear();
+    m_items.clear();
+    m_tabOrder.clear();
+    m_systemMenu.reset();
+    m_widget = nullptr;
+    m_window.reset();
+}
+
+void CDialog::CenterWindow() {
+    const QWidget* owner = m_window->parentWidget();
+    QRect area;
+    if (owner != nullptr) {
+        area = owner->geometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    QRect frame = m_window->geometry();
+    frame.moveCenter(area.center());
+    m_window->move(frame.topLeft());
+}
+
+void CDialog::FocusFirstTabStop() {
+    for (QWidget* widget : m_tabOrder) {
+        if (widget->isEnabled()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "framework/dialog_units.h"
+#include "framework/menu.h"
+#include "framework/wnd.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CDataExchange;
+class DialogWindow;
+struct DialogTemplate;
+class QPoint;
+
+// A modal dialog built from a template in the program's resources.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    // Runs the dialog in a nested event loop; IDOK, IDCANCEL, or -1 when it could
+    // not be created.
+    virtual INT_PTR DoModal();
+    void EndDialog(int result);
+
+    // TRUE copies the controls into the members (and may refuse), FALSE the reverse.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    CWnd* GetDlgItem(int id) const;
+    void MapDialogRect(CRect* rect) const;
+
+    // Ticks arrive as WM_TIMER with the timer's id, also inside nested modal loops.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+    BOOL KillTimer(UINT_PTR id);
+    // Makes every SetTimer fail, as an exhausted system would.
+    static void FailSetTimerForTesting(bool fail);
+
+    // Linux window managers keep their window menu to themselves, so the dialog
+    // has its own, opened by Alt+Space or a right click on its background.
+    CMenu* GetSystemMenu(BOOL revert);
+
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+
+protected:
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* pDX);
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    static const MessageMap& messageMap();
+    const MessageMap* GetMessageMap() const override;
+
+private:
+    friend class DialogWindow;
+
+    void CreateDialogWindow(const DialogTemplate& dialogTemplate);
+    void DestroyDialogWindow();
+    void CenterWindow();
+    void FocusFirstTabStop();
+    void ApplyIcons();
+    void OnQtTimer(int qtTimerId);
+    void ShowSystemMenu(const QPoint& globalPos);
+    void ResetSystemMenu();
+
+    UINT m_templateId;
+    CWnd* m_parent;
+    std::unique_ptr<DialogWindow> m_window;
+    DialogUnits m_units;
+    std::map<int, std::unique_ptr<CWnd>> m_items;
+    std::vector<QWidget*> m_tabOrder;
+    std::map<UINT_PTR, int> m_qtTimerIds;
+    std::unique_ptr<CMenu> m_systemMenu;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/win_types.h"
+
+class QWidget;
+
+// Every modal message box of a program goes through one presenter, so that tests
+// can answer boxes without showing them (and act while one is "open").
+class MessageBoxPresenter {
+public:
+    virtual ~MessageBoxPresenter() = default;
+
+    // Shows a modal box and returns the number of the button that closed it.
+    virtual int Show(QWidget* owner, const CString& text, const CString& caption, UINT type) = 0;
+};
+
+// Null restores the real, on-screen boxes.
+void SetMessageBoxPresenter(MessageBoxPresenter* presenter);
+
+int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type);

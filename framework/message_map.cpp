@@ -1,0 +1,19 @@
+#include "framework/message_map.h"
+
+bool MessageMapEntry::Matches(UINT msg, WPARAM wParam) const {
+    if (msg != message) {
+        return false;
+    }
+    return msg != WM_COMMAND || (LOWORD(wParam) == commandId && HIWORD(wParam) == notifyCode);
+}
+
+const MessageMapEntry* MessageMap::Find(UINT message, WPARAM wParam) const {
+    for (const MessageMap* map = this; map != nullptr; map = map->base) {
+        for (const MessageMapEntry& entry : map->entries) {
+            if (entry.Matches(message, wParam)) {
+                return &entry;
+            }
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,68 @@
+#include "framework/win_app.h"
+
+#include "framework/message_box.h"
+#include "framework/resource_module.h"
+#include "framework/wnd.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp(const char* appName) : m_appName(appName) {
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+const CString& CWinApp::GetAppTitle() const {
+    if (m_title.empty()) {
+        m_title = m_appName != nullptr ? CString{m_appName}
+                                       : QFileInfo(QCoreApplication::applicationFilePath())
+                                             .completeBaseName()
+                                             .toLatin1()
+                                             .toStdString();
+    }
+    return m_title;
+}
+
+HICON CWinApp::LoadIcon(UINT id) const {
+    return AfxLoadIcon(id);
+}
+
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+int AfxMessageBox(const CString& text, UINT type) {
+    if ((type & MB_ICONMASK) == 0) {
+        type |= MB_ICONEXCLAMATION;
+    }
+    CWinApp* app = AfxGetApp();
+    QWidget* owner =
+        app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetWidget() : nullptr;
+    const CString caption = app != nullptr ? app->GetAppTitle() : CString{};
+    return ShowMessageBox(owner, text, caption, type);
+}
+
+int AfxWinMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) {
+        return 1;
+    }
+    app->InitInstance();
+    return 0;
+}

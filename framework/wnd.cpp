@@ -1,0 +1,85 @@
+#include "framework/wnd.h"
+
+#include "framework/message_box.h"
+#include "framework/paint_dc.h"
+#include "framework/win_app.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+constexpr UINT kSysCommandMask = 0xFFF0;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    const BOOL wasDisabled = !m_widget->isEnabled();
+    m_widget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return m_widget->isEnabled();
+}
+
+void CWnd::SetFocus() {
+    m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+BOOL CWnd::IsIconic() const {
+    return m_widget->isMinimized();
+}
+
+void CWnd::GetClientRect(CRect* rect) const {
+    *rect = CRect{0, 0, m_widget->width(), m_widget->height()};
+}
+
+void CWnd::UpdateWindow() {
+    m_widget->repaint();
+}
+
+int CWnd::MessageBox(const CString& text, const char* caption, UINT type) {
+    const CString title = caption != nullptr ? CString{caption} : AfxGetApp()->GetAppTitle();
+    return ShowMessageBox(m_widget, text, title, type);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const MessageMapEntry* entry = GetMessageMap()->Find(message, wParam)) {
+        return entry->invoke(*this, wParam, lParam);
+    }
+    // Commands that no window handles go on to the application.
+    if (message == WM_COMMAND && AfxGetApp() != nullptr &&
+        AfxGetApp()->OnCmdMsg(LOWORD(wParam), HIWORD(wParam))) {
+        return 0;
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & kSysCommandMask) {
+        case SC_MINIMIZE:
+            m_widget->showMinimized();
+            break;
+        case SC_RESTORE:
+            m_widget->showNormal();
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_ICONERASEBKGND:
+        reinterpret_cast<HDC>(wParam)->fillRect(m_widget->rect(), m_widget->palette().window());
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) {
+    DefWindowProc(WM_SYSCOMMAND, id, lParam);
+}
+
+void CWnd::OnPaint() {
+    DefWindowProc(WM_PAINT, 0, 0);
+}

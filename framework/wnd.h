@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framework/cmd_target.h"
+
+class QWidget;
+
+// A window: the dialog itself or one of its controls, over the Qt widget that
+// shows it. Messages sent to it go through its class's message map first.
+class CWnd : public CCmdTarget {
+public:
+    CWnd() = default;
+    explicit CWnd(QWidget* widget) : m_widget(widget) {}
+
+    QWidget* GetWidget() const { return m_widget; }
+
+    // Returns non-zero when the window was disabled before the call.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    void SetFocus();
+    BOOL IsIconic() const;
+    void GetClientRect(CRect* rect) const;
+    // Repaints at once, not at the next idle moment.
+    void UpdateWindow();
+
+    // Owned by this window; the caption defaults to the application's title.
+    int MessageBox(const CString& text, const char* caption = nullptr, UINT type = MB_OK);
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+protected:
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint();
+
+    QWidget* m_widget = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "measure/run_flags.h"
+
+std::uint8_t g_bDeviceFound = 0;
+std::uint8_t g_bTimerSet = 0;
+std::int32_t g_bMeasuring = 0;
+std::int32_t g_bAwaitingReply = 0;
+std::int32_t g_bReplyHandled = 0;

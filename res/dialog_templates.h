@@ -1,0 +1,6 @@
+#pragma once
+
+#include "framework/dialog_template.h"
+
+DialogTemplate MainDialogTemplate();
+DialogTemplate AboutDialogTemplate();

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "framework/resource_module.h"
+
+IconResource MainIcon();

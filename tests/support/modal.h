@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/dialog.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Runs the dialog modally and calls whileOpen once its loop runs. A dialog that
+// whileOpen left open is cancelled, so a failed expectation cannot hang a test.
+inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& whileOpen) {
+    QTimer::singleShot(0, [&dialog, whileOpen] {
+        whileOpen();
+        if (dialog.GetWidget() != nullptr && dialog.GetWidget()->isVisible()) {
+            dialog.EndDialog(IDCANCEL);
+        }
+    });
+    return dialog.DoModal();
+}
+
+template <class Widget> Widget* ControlWidget(const CDialog& dialog, int id) {
+    const CWnd* item = dialog.GetDlgItem(id);
+    return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetWidget());
+}

@@ -1,0 +1,131 @@
+#include "framework/paint_dc.h"
+#include "framework/resource_module.h"
+#include "framework/win_app.h"
+#include "res/resource.h"
+#include "support/modal.h"
+#include "ui/reader_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sends a system command and reports the caption of the modal box it opened, if
+// any, closing that box with Escape.
+QString ModalOpenedBy(CReaderDlg& dlg, UINT command) {
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != dlg.GetWidget()) {
+            opened = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    dlg.SendMessage(WM_SYSCOMMAND, command);
+    QApplication::processEvents();
+    return opened;
+}
+
+TEST(SystemMenu, EndsWithASeparatorAndTheAboutEntry) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        const QList<QAction*> actions = dlg.GetSystemMenu(FALSE)->GetQMenu()->actions();
+        ASSERT_EQ(actions.size(), 3);
+        EXPECT_TRUE(actions[1]->isSeparator());
+        EXPECT_EQ(actions[2]->text(), "&About TeskVarnol_USB_reader...");
+        EXPECT_EQ(actions[2]->data().toULongLong(), IDM_ABOUT);
+    });
+}
+
+TEST(SystemMenu, CommandsSixteenToThirtyOneOpenTheAboutBox) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        for (UINT command = 0x10; command <= 0x1F; ++command) {
+            EXPECT_EQ(ModalOpenedBy(dlg, command), "About TeskVarnol_USB_reader") << command;
+        }
+        EXPECT_EQ(ModalOpenedBy(dlg, 0x20), "");
+        EXPECT_EQ(ModalOpenedBy(dlg, 0x0F), "");
+    });
+}
+
+TEST(SystemMenu, OtherCommandsKeepTheirDefaultEffect) {
+    CReaderDlg dlg;
+    const INT_PTR result = RunModal(dlg, [&] {
+        EXPECT_EQ(ModalOpenedBy(dlg, SC_MINIMIZE), "");
+        EXPECT_TRUE(dlg.IsIconic());
+        EXPECT_EQ(ModalOpenedBy(dlg, SC_RESTORE), "");
+        EXPECT_FALSE(dlg.IsIconic());
+        EXPECT_EQ(ModalOpenedBy(dlg, SC_CLOSE), "");
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(AboutBox, IsOwnedByTheMainDialogAndEndsWithItsDefaultButton) {
+    CReaderDlg dlg;
+    AfxGetApp()->m_pMainWnd = &dlg;
+    RunModal(dlg, [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            ASSERT_NE(about, dlg.GetWidget());
+            EXPECT_EQ(about->parentWidget(), dlg.GetWidget());
+            QStringList texts;
+            for (const QLabel* label : about->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            EXPECT_TRUE(texts.contains("TeskVarnol_USB_reader V2019"));
+            const auto buttons = about->findChildren<QPushButton*>();
+            ASSERT_EQ(buttons.size(), 1);
+            EXPECT_TRUE(buttons[0]->isDefault());
+            // Enter, wherever the focus is, presses the default button.
+            QTest::keyClick(about, Qt::Key_Return);
+        });
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUT);
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg.GetWidget());
+    });
+}
+
+// What the minimized dialog paints of itself: its background and the icon.
+QImage PaintedWhileMinimized(CReaderDlg& dlg, int width, int height) {
+    dlg.GetWidget()->setFixedSize(width, height);
+    dlg.GetWidget()->setWindowState(Qt::WindowMinimized);
+    QImage painted(width, height, QImage::Format_ARGB32);
+    dlg.GetWidget()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return painted;
+}
+
+QImage BackgroundWithIcon(const CReaderDlg& dlg, int width, int height, int x, int y) {
+    QImage expected(width, height, QImage::Format_ARGB32);
+    expected.fill(dlg.GetWidget()->palette().window().color());
+    QPainter painter(&expected);
+    painter.drawImage(x, y, dlg.m_hIcon->large);
+    return expected;
+}
+
+TEST(MinimizedIcon, IsDrawnCentredWithDivisionTruncatingTowardZero) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        EXPECT_EQ(PaintedWhileMinimized(dlg, 40, 40), BackgroundWithIcon(dlg, 40, 40, 4, 4));
+        EXPECT_EQ(PaintedWhileMinimized(dlg, 30, 30), BackgroundWithIcon(dlg, 30, 30, 0, 0));
+        EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)), dlg.m_hIcon);
+        EXPECT_FALSE(dlg.GetWidget()->windowIcon().isNull());
+    });
+}
+
+TEST(MinimizedIcon, IsNotDrawnWhileTheDialogIsShownNormally) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        dlg.GetWidget()->setFixedSize(40, 40);
+        QImage painted(40, 40, QImage::Format_ARGB32);
+        dlg.GetWidget()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        QImage background(40, 40, QImage::Format_ARGB32);
+        background.fill(dlg.GetWidget()->palette().window().color());
+        EXPECT_EQ(painted, background);
+    });
+}
+
+} // namespace
