@@ -1,6 +1,7 @@
 #include "framework/message_box.h"
 
 #include <QMessageBox>
+#include <utility>
 
 namespace {
 
@@ -22,8 +23,8 @@ MessageBoxPresenter* g_presenter = nullptr;
 
 } // namespace
 
-void SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
-    g_presenter = presenter;
+MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
+    return std::exchange(g_presenter, presenter);
 }
 
 int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type) {

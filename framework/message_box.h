@@ -14,7 +14,7 @@ public:
     virtual int Show(QWidget* owner, const CString& text, const CString& caption, UINT type) = 0;
 };
 
-// Null restores the real, on-screen boxes.
-void SetMessageBoxPresenter(MessageBoxPresenter* presenter);
+// Null restores the real, on-screen boxes. Returns the presenter it replaces.
+MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
 int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type);

@@ -26,8 +26,7 @@ bool Enabled(const CReaderDlg& dlg, int id) {
     return dlg.GetDlgItem(id)->IsWindowEnabled();
 }
 
-TEST(ReaderDialog, StartsWithoutAnInstrumentInItsInitialState) {
-    g_bDeviceFound = 1;
+TEST(ReaderDialog, StartsWithTheIdentifiedInstrumentReadyToStart) {
     g_bTimerSet = 1;
     g_bMeasuring = 1;
     g_bAwaitingReply = 1;
@@ -35,23 +34,24 @@ TEST(ReaderDialog, StartsWithoutAnInstrumentInItsInitialState) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         EXPECT_EQ(dlg.GetWidget()->windowTitle(), "TeskVarnol_USB_reader");
-        EXPECT_FALSE(Enabled(dlg, IDC_START));
+        EXPECT_TRUE(Enabled(dlg, IDC_START));
         EXPECT_FALSE(Enabled(dlg, IDC_STOP));
         EXPECT_FALSE(Enabled(dlg, IDC_REC));
         EXPECT_FALSE(Enabled(dlg, IDC_END));
         EXPECT_TRUE(Enabled(dlg, IDC_EXIT));
-        for (int id : {IDC_TEMP_C, IDC_TEMP_F, IDC_RESISTANCE, IDC_DEVICE_STATUS, IDC_REC_STATE}) {
+        EXPECT_EQ(FieldText(dlg, IDC_DEVICE_STATUS), "TeskVarnol T1000    ");
+        for (int id : {IDC_TEMP_C, IDC_TEMP_F, IDC_RESISTANCE, IDC_REC_STATE}) {
             EXPECT_TRUE(Field(dlg, id)->isReadOnly()) << id;
             EXPECT_EQ(FieldText(dlg, id), "") << id;
         }
+        EXPECT_TRUE(Field(dlg, IDC_DEVICE_STATUS)->isReadOnly());
         EXPECT_FALSE(Field(dlg, IDC_INTERVAL)->isReadOnly());
         EXPECT_EQ(FieldText(dlg, IDC_INTERVAL), "1");
         EXPECT_FALSE(ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked());
-        // Start is disabled, so the first control that can take the focus has it.
-        EXPECT_EQ(dlg.GetWidget()->focusWidget(), Field(dlg, IDC_TEMP_C));
+        EXPECT_EQ(dlg.GetWidget()->focusWidget(), dlg.GetDlgItem(IDC_START)->GetWidget());
     });
     EXPECT_EQ(dlg.m_nSaveInterval, 1);
-    EXPECT_EQ(g_bDeviceFound, 0);
+    EXPECT_EQ(g_bDeviceFound, 1);
     EXPECT_EQ(g_bTimerSet, 0);
     EXPECT_EQ(g_bMeasuring, 0);
     EXPECT_EQ(g_bAwaitingReply, 0);

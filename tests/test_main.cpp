@@ -1,13 +1,56 @@
 #include "app/reader_app.h"
+#include "framework/message_box.h"
+#include "measure/run_flags.h"
+#include "support/simulated_instrument.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1";
+}
+
+namespace {
+
+// A box that a test did not ask to record is a failure, never a hang on screen.
+class UnexpectedBoxes final : public MessageBoxPresenter {
+public:
+    int Show(QWidget*, const CString& text, const CString&, UINT) override {
+        ADD_FAILURE() << "unexpected message box: " << text;
+        return IDOK;
+    }
+};
+
+// Every test starts from a program just loaded and, where the simulated
+// instrument is found, an instrument just plugged in whose clock tests advance.
+class FreshStart final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        g_bDeviceFound = 0;
+        g_bTimerSet = 0;
+        g_bMeasuring = 0;
+        g_bAwaitingReply = 0;
+        g_bReplyHandled = 0;
+        if (m_instrument.Loaded()) {
+            m_instrument.Reset();
+            m_instrument.UseManualClock(true);
+        }
+    }
+
+private:
+    SimulatedInstrument m_instrument;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Every test runs without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     CReaderApp readerApp;
+    UnexpectedBoxes unexpectedBoxes;
+    SetMessageBoxPresenter(&unexpectedBoxes);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
     return RUN_ALL_TESTS();
 }

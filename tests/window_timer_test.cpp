@@ -43,7 +43,10 @@ TEST(WindowTimer, TicksKeepArrivingWhileAModalBoxIsOpen) {
             }
         });
         watcher.start(1);
+        // A real box, with its own nested event loop.
+        MessageBoxPresenter* recording = SetMessageBoxPresenter(nullptr);
         ShowMessageBox(dlg.GetWidget(), "waiting", "caption", MB_OK);
+        SetMessageBoxPresenter(recording);
         EXPECT_GE(dlg.ticks.size(), 2U);
         EXPECT_EQ(dlg.ticks.front(), 18U);
 

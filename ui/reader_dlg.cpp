@@ -44,6 +44,7 @@ BOOL CReaderDlg::OnInitDialog() {
     g_bDeviceFound = 0;
     g_bTimerSet = 0;
     UpdateData(FALSE);
+    DetectDevice();
 
     g_bAwaitingReply = 0;
     g_bReplyHandled = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "device/d2xx_api.h"
 #include "framework/dialog.h"
+#include "platform/dynamic_library.h"
 
 #include <cstdint>
 
@@ -23,6 +25,49 @@ public:
     int m_nSaveInterval = 0;
     HICON m_hIcon;
 
+    // The driver library, bound at run time. Only LoadDriver writes the module and
+    // the addresses; only the library writes the device handle.
+    HMODULE m_hDriver = nullptr;
+    FT_HANDLE m_ftHandle = nullptr;
+    decltype(&FT_Open) m_pfnOpen = nullptr;
+    decltype(&FT_OpenEx) m_pfnOpenEx = nullptr;
+    decltype(&FT_ListDevices) m_pfnListDevices = nullptr;
+    decltype(&FT_Close) m_pfnClose = nullptr;
+    decltype(&FT_Read) m_pfnRead = nullptr;
+    decltype(&FT_Write) m_pfnWrite = nullptr;
+    decltype(&FT_ResetDevice) m_pfnResetDevice = nullptr;
+    decltype(&FT_Purge) m_pfnPurge = nullptr;
+    decltype(&FT_SetTimeouts) m_pfnSetTimeouts = nullptr;
+    decltype(&FT_GetQueueStatus) m_pfnGetQueueStatus = nullptr;
+    decltype(&FT_SetFlowControl) m_pfnSetFlowControl = nullptr;
+    decltype(&FT_SetBaudRate) m_pfnSetBaudRate = nullptr;
+    decltype(&FT_SetDataCharacteristics) m_pfnSetDataCharacteristics = nullptr;
+    decltype(&FT_GetStatus) m_pfnGetStatus = nullptr;
+
+    void LoadDriver();
+
+    // Guarded driver calls: the device handle goes first; an entry point that is
+    // not bound shows its message and answers 1 without touching any out-value.
+    FT_STATUS Read(void* buffer, FT_DWORD bytesToRead, FT_DWORD* bytesReturned);
+    FT_STATUS Write(void* buffer, FT_DWORD bytesToWrite, FT_DWORD* bytesWritten);
+    FT_STATUS Open(int deviceNumber);
+    FT_STATUS OpenEx(void* arg, FT_DWORD flags);
+    FT_STATUS ListDevices(void* arg1, void* arg2, FT_DWORD flags);
+    FT_STATUS Close();
+    FT_STATUS ResetDevice();
+    FT_STATUS Purge(FT_DWORD mask);
+    FT_STATUS SetTimeouts(FT_DWORD readTimeoutMs, FT_DWORD writeTimeoutMs);
+    FT_STATUS GetQueueStatus(FT_DWORD* rxBytes);
+    FT_STATUS SetFlowControl(FT_USHORT flowControl, FT_UCHAR xon, FT_UCHAR xoff);
+    FT_STATUS SetBaudRate(FT_DWORD baudRate);
+    FT_STATUS SetDataCharacteristics(FT_UCHAR wordLength, FT_UCHAR stopBits, FT_UCHAR parity);
+    FT_STATUS GetStatus(FT_DWORD* rxBytes, FT_DWORD* txBytes, FT_DWORD* eventStatus);
+
+    // Binds the driver, opens the instrument and identifies it, leaving the
+    // outcome in g_bDeviceFound and m_strDeviceStatus.
+    void DetectDevice();
+    FT_STATUS OpenDevice();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -36,4 +81,5 @@ protected:
 
 private:
     void AddAboutToSystemMenu();
+    void IdentifyDevice();
 };

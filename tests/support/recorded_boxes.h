@@ -18,8 +18,8 @@ struct ShownBox {
 // installed, code given to whileOpen runs as if the box were still on screen.
 class RecordedBoxes final : public MessageBoxPresenter {
 public:
-    RecordedBoxes() { SetMessageBoxPresenter(this); }
-    ~RecordedBoxes() override { SetMessageBoxPresenter(nullptr); }
+    RecordedBoxes() : m_replaced(SetMessageBoxPresenter(this)) {}
+    ~RecordedBoxes() override { SetMessageBoxPresenter(m_replaced); }
     RecordedBoxes(const RecordedBoxes&) = delete;
     RecordedBoxes& operator=(const RecordedBoxes&) = delete;
 
@@ -41,4 +41,7 @@ public:
 
     std::vector<ShownBox> shown;
     std::function<void(const ShownBox&)> whileOpen;
+
+private:
+    MessageBoxPresenter* m_replaced;
 };

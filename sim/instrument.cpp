@@ -1,0 +1,57 @@
+#include "sim/instrument.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr std::string_view kIdentifyCommand = "12 2\r";
+constexpr std::string_view kMeasureCommand = "12 6\r";
+constexpr std::string_view kIdentity = "TeskVarnol T1000\r";
+
+constexpr std::chrono::microseconds kIdentifyLatency{10'000};
+constexpr std::chrono::microseconds kMeasureLatency{120'000};
+
+constexpr double kRoomMean = 22.0;
+constexpr double kRoomSwing = 1.5;
+constexpr double kRoomPeriodSeconds = 900.0;
+
+constexpr unsigned char kStatusReading = 0x88;
+
+} // namespace
+
+std::optional<Instrument::Answer> Instrument::Respond(std::string_view command,
+                                                      std::chrono::microseconds now) const {
+    if (command == kIdentifyCommand) {
+        return Answer{std::string(kIdentity), kIdentifyLatency};
+    }
+    if (command == kMeasureCommand) {
+        const double celsius = RoomTemperature(now);
+        return Answer{MeasurementReply(celsius, Pt1000Resistance(celsius)), kMeasureLatency};
+    }
+    return std::nullopt;
+}
+
+double Instrument::RoomTemperature(std::chrono::microseconds now) {
+    const double seconds = std::chrono::duration<double>(now).count();
+    return kRoomMean + kRoomSwing * std::sin(2 * std::numbers::pi * seconds / kRoomPeriodSeconds);
+}
+
+double Instrument::Pt1000Resistance(double celsius) {
+    constexpr double r0 = 1000.0;
+    constexpr double a = 3.9083e-3;
+    constexpr double b = -5.775e-7;
+    constexpr double c = -4.183e-12;
+    const double t = celsius;
+    const double belowZero = t < 0 ? c * (t - 100) * t * t * t : 0.0;
+    return r0 * (1 + a * t + b * t * t + belowZero);
+}
+
+std::string Instrument::MeasurementReply(double celsius, double ohms) {
+    // Status, R, nine bytes of ohms ending in a space, CR, T, nine bytes of degrees
+    // ending in a space, CR, LF.
+    char reply[32];
+    std::snprintf(reply, sizeof reply, "%cR%8.3f \rT%8.3f \r\n", kStatusReading, ohms, celsius);
+    return std::string(reply, 24);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "device/d2xx_api.h"
+#include "sim/instrument.h"
+#include "sim/sim_clock.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The USB serial chip with the instrument behind it, as the driver library sees
+// it: one device, a receive queue whose bytes arrive at the line's pace, and the
+// scripts and call log that tests use.
+class SimDevice {
+public:
+    static SimDevice& Instance();
+
+    FT_STATUS Open(FT_HANDLE* handle);
+    FT_STATUS OpenEx(const char* arg, FT_DWORD flags, FT_HANDLE* handle);
+    FT_STATUS ListDevices(void* arg1, void* arg2, FT_DWORD flags);
+    FT_STATUS Close(FT_HANDLE handle);
+    FT_STATUS Read(FT_HANDLE handle, void* buffer, FT_DWORD count, FT_DWORD* returned);
+    FT_STATUS Write(FT_HANDLE handle, const void* buffer, FT_DWORD count, FT_DWORD* written);
+    FT_STATUS ResetDevice(FT_HANDLE handle);
+    FT_STATUS Purge(FT_HANDLE handle, FT_DWORD mask);
+    FT_STATUS SetTimeouts(FT_HANDLE handle, FT_DWORD readMs, FT_DWORD writeMs);
+    FT_STATUS GetQueueStatus(FT_HANDLE handle, FT_DWORD* rxBytes);
+    FT_STATUS SetFlowControl(FT_HANDLE handle, FT_USHORT mode, FT_UCHAR xon, FT_UCHAR xoff);
+    FT_STATUS SetBaudRate(FT_HANDLE handle, FT_DWORD baud);
+    FT_STATUS SetDataCharacteristics(FT_HANDLE handle, FT_UCHAR bits, FT_UCHAR stop,
+                                     FT_UCHAR parity);
+    FT_STATUS GetStatus(FT_HANDLE handle, FT_DWORD* rx, FT_DWORD* tx, FT_DWORD* event);
+
+    // What a call to the named entry point answers instead of working, if forced.
+    std::optional<FT_STATUS> Forced(const std::string& entryPoint) const;
+    void Log(std::string call);
+
+    // Test controls.
+    void Reset();
+    SimClock& Clock() { return m_clock; }
+    void FailOpens(FT_DWORD count, FT_STATUS status);
+    void Force(const std::string& entryPoint, FT_STATUS status);
+    void QueueIdentifyAnswer(std::string bytes, FT_DWORD reportedCount, FT_STATUS status);
+    void QueueReply(std::string bytes);
+    void SetSilent(bool silent);
+    const std::string& CallLog();
+    void ClearCallLog();
+
+private:
+    struct ScriptedRead {
+        std::string bytes;
+        FT_DWORD reportedCount;
+        FT_STATUS status;
+    };
+    struct QueuedByte {
+        SimClock::Duration arrival;
+        char byte;
+    };
+
+    bool IsOpen(FT_HANDLE handle) const;
+    FT_STATUS OpenDevice(FT_HANDLE* handle);
+    void TakeCommand(const std::string& command);
+    void Send(const std::string& bytes, SimClock::Duration latency);
+    SimClock::Duration ByteTime() const;
+    FT_DWORD Arrived() const;
+
+    SimClock m_clock;
+    Instrument m_instrument;
+    bool m_open = false;
+    FT_DWORD m_readTimeoutMs = 0;
+    FT_DWORD m_writeTimeoutMs = 0;
+    FT_DWORD m_baudRate = 9600;
+    std::deque<QueuedByte> m_received;
+    std::string m_pendingCommand;
+    std::optional<ScriptedRead> m_scriptedRead;
+
+    FT_DWORD m_openFailures = 0;
+    FT_STATUS m_openFailureStatus = FT_DEVICE_NOT_FOUND;
+    std::map<std::string, FT_STATUS> m_forced;
+    std::deque<ScriptedRead> m_identifyAnswers;
+    std::deque<std::string> m_replies;
+    bool m_silent = false;
+    std::vector<std::string> m_calls;
+    std::string m_callLog;
+};
