@@ -6,10 +6,18 @@ namespace {
 // What a call to an entry point that is not bound answers.
 constexpr FT_STATUS kUnboundStatus = 1;
 
+// A wrapper's message shown inside a poll tick runs a nested event loop whose
+// ticks call wrappers again; one such box at a time keeps them from piling up.
+bool g_unboundMessageOpen = false;
+
 template <class EntryPoint, class... Args>
 FT_STATUS CallIfBound(EntryPoint* entryPoint, const char* name, Args... args) {
     if (entryPoint == nullptr) {
-        AfxMessageBox(CString(name) + " is not valid!");
+        if (!g_unboundMessageOpen) {
+            g_unboundMessageOpen = true;
+            AfxMessageBox(CString(name) + " is not valid!");
+            g_unboundMessageOpen = false;
+        }
         return kUnboundStatus;
     }
     return entryPoint(args...);

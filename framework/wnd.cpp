@@ -83,3 +83,7 @@ void CWnd::OnSysCommand(UINT id, LPARAM lParam) {
 void CWnd::OnPaint() {
     DefWindowProc(WM_PAINT, 0, 0);
 }
+
+void CWnd::OnTimer(UINT_PTR id) {
+    DefWindowProc(WM_TIMER, id, 0);
+}

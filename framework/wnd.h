@@ -32,6 +32,7 @@ protected:
 
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
+    void OnTimer(UINT_PTR id);
 
     QWidget* m_widget = nullptr;
 };

@@ -5,3 +5,6 @@ std::uint8_t g_bTimerSet = 0;
 std::int32_t g_bMeasuring = 0;
 std::int32_t g_bAwaitingReply = 0;
 std::int32_t g_bReplyHandled = 0;
+std::int32_t g_nNoReplyTicks = 0;
+std::int32_t g_nSaveCountdown = 0;
+std::unique_ptr<TextStream> g_pDataFile;

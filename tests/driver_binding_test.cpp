@@ -4,6 +4,7 @@
 #include "support/driver_calls.h"
 #include "support/modal.h"
 #include "support/recorded_boxes.h"
+#include "support/running_reader.h"
 #include "support/simulated_instrument.h"
 
 #include <QLineEdit>
@@ -82,6 +83,22 @@ TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
     EXPECT_EQ(tx, 8U);
     EXPECT_EQ(events, 9U);
     EXPECT_EQ(boxes.Texts().size(), 3U);
+}
+
+TEST(DriverWithoutGetStatus, ShowsOneMessageAtATimeWhileTicksGoOnInsideIt) {
+    const SimulatedInstrument sim;
+    sim.UseManualClock(true);
+    RecordedBoxes boxes;
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        boxes.shown.clear();
+        const ReaderDriver reader(dlg, sim);
+        reader.Start();
+        boxes.whileOpen = [&](const ShownBox&) { reader.Ticks(2); };
+        reader.Tick();
+    });
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"FT_GetStatus is not valid!"});
+    EXPECT_EQ(g_nNoReplyTicks, 3);
 }
 
 TEST(NoDriverLibrary, StartsAfterTheTenMessagesWithStartDisabled) {

@@ -1,9 +1,13 @@
 #include "app/reader_app.h"
+#include "framework/dialog.h"
 #include "framework/message_box.h"
 #include "measure/run_flags.h"
+#include "platform/wall_clock.h"
 #include "support/simulated_instrument.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 extern "C" const char* __ubsan_default_options() {
@@ -21,8 +25,9 @@ public:
     }
 };
 
-// Every test starts from a program just loaded and, where the simulated
-// instrument is found, an instrument just plugged in whose clock tests advance.
+// Every test starts from a program just loaded, in an empty folder of its own
+// and, where the simulated instrument is found, with an instrument just plugged
+// in whose clock the test advances.
 class FreshStart final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
@@ -31,14 +36,28 @@ public:
         g_bMeasuring = 0;
         g_bAwaitingReply = 0;
         g_bReplyHandled = 0;
+        g_nNoReplyTicks = 0;
+        g_nSaveCountdown = 0;
+        g_pDataFile.reset();
+        FixCurrentTimeForTesting(std::nullopt);
+        CDialog::FailSetTimerForTesting(false);
+        m_folder = std::make_unique<QTemporaryDir>();
+        QDir::setCurrent(m_folder->path());
         if (m_instrument.Loaded()) {
             m_instrument.Reset();
             m_instrument.UseManualClock(true);
         }
     }
 
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        g_pDataFile.reset();
+        QDir::setCurrent(QDir::tempPath());
+        m_folder.reset();
+    }
+
 private:
     SimulatedInstrument m_instrument;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 } // namespace

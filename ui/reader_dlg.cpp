@@ -26,6 +26,12 @@ const MessageMap& CReaderDlg::messageMap() {
                                     Map::OnSysCommand(&CReaderDlg::OnSysCommand),
                                     Map::OnPaint(&CReaderDlg::OnPaint),
                                     Map::OnQueryDragIcon(&CReaderDlg::OnQueryDragIcon),
+                                    Map::OnClicked(IDC_START, &CReaderDlg::OnStart),
+                                    Map::OnClicked(IDC_STOP, &CReaderDlg::OnStop),
+                                    Map::OnClicked(IDC_EXIT, &CReaderDlg::OnExit),
+                                    Map::OnTimer(&CReaderDlg::OnPollTimer),
+                                    Map::OnClicked(IDC_REC, &CReaderDlg::OnRec),
+                                    Map::OnClicked(IDC_END, &CReaderDlg::OnEnd),
                                 }};
     return map;
 }
@@ -43,6 +49,7 @@ BOOL CReaderDlg::OnInitDialog() {
 
     g_bDeviceFound = 0;
     g_bTimerSet = 0;
+    OpenDataFile();
     UpdateData(FALSE);
     DetectDevice();
 

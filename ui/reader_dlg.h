@@ -68,6 +68,10 @@ public:
     void DetectDevice();
     FT_STATUS OpenDevice();
 
+    // Shows one 24-byte measurement reply, hands a reading to the data log, flips
+    // the heartbeat and repaints at once.
+    void DecodeReply(const BYTE* reply);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -76,10 +80,32 @@ protected:
     void OnPaint();
     HCURSOR OnQueryDragIcon();
 
+    void OnStart();
+    void OnStop();
+    void OnExit();
+    void OnPollTimer(UINT_PTR nIDEvent);
+    void OnRec();
+    void OnEnd();
+
     static const MessageMap& messageMap();
     const MessageMap* GetMessageMap() const override;
 
 private:
     void AddAboutToSystemMenu();
     void IdentifyDevice();
+
+    FT_STATUS SendMeasureCommand();
+    void HaltRun(const char* message);
+    void ShowReading(const BYTE* reply);
+
+    void OpenDataFile();
+    void EndRecording();
+    void LogReading(double celsius, double ohms);
+    void WriteData(const CString& text);
+    void ReportWriteFailure();
+
+    // A write to the data file failed and has not been reported yet.
+    bool m_bWriteFailed = false;
+    // This recording's write failure has been reported.
+    bool m_bWriteFailureShown = false;
 };

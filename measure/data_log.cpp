@@ -1,0 +1,105 @@
+#include "measure/run_flags.h"
+#include "platform/c_numbers.h"
+#include "platform/wall_clock.h"
+#include "res/resource.h"
+#include "ui/reader_dlg.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr const char* kDataFilePath = "c:U_data.txt";
+constexpr const char* kHeaderLine = "Time       t(C)        R(ohm)\r\n";
+constexpr const char* kEndLine = "end recording\r\n";
+constexpr std::uint8_t kRecordingOn = 88;
+
+// hh:mm:ss and a space, from the C library's text of the local time.
+CString TimeOfDay() {
+    constexpr std::size_t kTimeOffset = 11;
+    constexpr std::size_t kTimeLength = 9;
+    const std::time_t now = CurrentTime();
+    return CString(std::asctime(std::localtime(&now)) + kTimeOffset, kTimeLength);
+}
+
+} // namespace
+
+void CReaderDlg::OpenDataFile() {
+    g_pDataFile = TextStream::Open(kDataFilePath, "a");
+    if (!g_pDataFile) {
+        g_pDataFile = TextStream::Open(kDataFilePath, "w");
+    }
+    if (!g_pDataFile) {
+        MessageBox(" can not open file -U_data.txt- to write");
+    }
+}
+
+void CReaderDlg::OnRec() {
+    if (!g_bDeviceFound) {
+        return;
+    }
+    m_strRecState = "Recording...";
+    m_bRecording = kRecordingOn;
+    m_bWriteFailureShown = false;
+    g_nSaveCountdown = m_nSaveInterval;
+    WriteData(kHeaderLine);
+    GetDlgItem(IDC_REC)->EnableWindow(FALSE);
+    GetDlgItem(IDC_END)->EnableWindow(TRUE);
+    UpdateData(FALSE);
+    ReportWriteFailure();
+}
+
+void CReaderDlg::OnEnd() {
+    if (!g_bDeviceFound) {
+        return;
+    }
+    EndRecording();
+    GetDlgItem(IDC_REC)->EnableWindow(TRUE);
+    GetDlgItem(IDC_END)->EnableWindow(FALSE);
+    UpdateData(FALSE);
+    ReportWriteFailure();
+}
+
+void CReaderDlg::EndRecording() {
+    m_strRecState = " ";
+    m_bRecording = 0;
+    WriteData(kEndLine);
+}
+
+void CReaderDlg::LogReading(double celsius, double ohms) {
+    if (!m_bRecording) {
+        return;
+    }
+    // An interval of 0 or less never lets the countdown rise above 0.
+    if (g_nSaveCountdown <= 0) {
+        g_nSaveCountdown = m_nSaveInterval;
+        return;
+    }
+    if (g_nSaveCountdown == m_nSaveInterval) {
+        WriteData(TimeOfDay() + FormatDouble("%+-9.3f", celsius) +
+                  FormatDouble("  %+-9.3f\n", ohms));
+    }
+    --g_nSaveCountdown;
+    if (g_nSaveCountdown == 0) {
+        g_nSaveCountdown = m_nSaveInterval;
+    }
+}
+
+void CReaderDlg::WriteData(const CString& text) {
+    if (g_pDataFile && !g_pDataFile->Write(text)) {
+        m_bWriteFailed = true;
+    }
+}
+
+// A failed write is reported once per recording, and only once the handler that
+// wrote has left the dialog in a consistent state.
+void CReaderDlg::ReportWriteFailure() {
+    if (!m_bWriteFailed) {
+        return;
+    }
+    m_bWriteFailed = false;
+    if (m_bWriteFailureShown) {
+        return;
+    }
+    m_bWriteFailureShown = true;
+    MessageBox(" can not write to file -U_data.txt-");
+}

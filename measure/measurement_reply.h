@@ -1,0 +1,31 @@
+#pragma once
+
+// The measurement exchange as far as its bytes go: the measure command and the
+// layout of the instrument's 24-byte reply.
+
+#include "framework/win_types.h"
+
+#include <array>
+#include <cstddef>
+
+constexpr std::array<char, 5> CMD_MEASURE = {'1', '2', ' ', '6', '\r'};
+
+constexpr std::size_t MEASURE_REPLY_LEN = 24;
+using MeasurementReply = std::array<BYTE, MEASURE_REPLY_LEN>;
+
+constexpr BYTE STATUS_READING = 0x88;
+constexpr BYTE STATUS_NO_SENSOR = 0x85;
+constexpr BYTE STATUS_OVERFLOW = 0x84;
+
+// Status byte, R, nine bytes of ohms ending in a space, CR, T, nine bytes of
+// degrees Celsius ending in a space, CR, one byte not examined.
+constexpr std::size_t kStatusOffset = 0;
+constexpr std::size_t kResistanceOffset = 2;
+constexpr std::size_t kTemperatureOffset = 13;
+constexpr std::size_t kValueFieldLength = 9;
+
+// True when at least one of the six marker bytes holds what it should.
+bool HasMarker(const BYTE* reply);
+
+// A value field's text: its nine bytes, or those before a zero byte.
+CString ValueField(const BYTE* reply, std::size_t offset);

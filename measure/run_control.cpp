@@ -1,0 +1,141 @@
+#include "measure/measurement_reply.h"
+#include "measure/run_flags.h"
+#include "res/resource.h"
+#include "ui/reader_dlg.h"
+
+namespace {
+
+constexpr UINT_PTR ID_POLL_TIMER = 18;
+constexpr UINT kPollPeriodMs = 1000;
+constexpr std::int32_t MAX_NO_REPLY_TICKS = 10;
+// Status 4 still means the command went out.
+constexpr FT_STATUS kSentWithIoError = FT_IO_ERROR;
+
+} // namespace
+
+void CReaderDlg::OnStart() {
+    g_bAwaitingReply = 0;
+    g_bReplyHandled = 0;
+    if (SetTimer(ID_POLL_TIMER, kPollPeriodMs) != 0) {
+        g_bTimerSet = 1;
+    } else {
+        MessageBox("timer ERROR");
+    }
+    Purge(FT_PURGE_RX);
+    SendMeasureCommand();
+    g_bAwaitingReply = 1;
+    g_bReplyHandled = 0;
+    g_bMeasuring = 1;
+
+    GetDlgItem(IDC_START)->EnableWindow(FALSE);
+    GetDlgItem(IDC_STOP)->EnableWindow(TRUE);
+    GetDlgItem(IDC_REC)->EnableWindow(TRUE);
+    // Here a typed save interval reaches the member; a refused one leaves the
+    // previous value and the run goes on.
+    UpdateData(TRUE);
+}
+
+void CReaderDlg::OnStop() {
+    g_bMeasuring = 0;
+    g_bAwaitingReply = 0;
+    g_bReplyHandled = 0;
+    if (g_bTimerSet) {
+        KillTimer(ID_POLL_TIMER);
+        g_bTimerSet = 0;
+    }
+    if (m_bRecording) {
+        EndRecording();
+    }
+    GetDlgItem(IDC_REC)->EnableWindow(FALSE);
+    GetDlgItem(IDC_END)->EnableWindow(FALSE);
+    GetDlgItem(IDC_START)->EnableWindow(g_bDeviceFound != 0);
+    GetDlgItem(IDC_STOP)->EnableWindow(FALSE);
+    UpdateData(FALSE);
+    ReportWriteFailure();
+}
+
+void CReaderDlg::OnExit() {
+    g_bMeasuring = 0;
+    if (g_bTimerSet) {
+        KillTimer(ID_POLL_TIMER);
+        g_bTimerSet = 0;
+    }
+    if (m_bRecording) {
+        EndRecording();
+        GetDlgItem(IDC_REC)->EnableWindow(TRUE);
+        GetDlgItem(IDC_END)->EnableWindow(FALSE);
+    }
+    g_pDataFile.reset();
+    ReportWriteFailure();
+    OnOK();
+}
+
+void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
+    if (!g_bDeviceFound) {
+        g_bMeasuring = 0;
+        g_bAwaitingReply = 0;
+        g_bReplyHandled = 0;
+        return;
+    }
+    if (g_bAwaitingReply != 1) {
+        g_nNoReplyTicks = 0;
+    } else {
+        // Read only a whole reply, so this thread never waits for the instrument.
+        FT_DWORD queued = 0;
+        FT_DWORD transmitQueued = 0;
+        FT_DWORD events = 0;
+        GetStatus(&queued, &transmitQueued, &events);
+        if (queued < MEASURE_REPLY_LEN) {
+            ++g_nNoReplyTicks;
+            if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
+                return;
+            }
+            HaltRun("TeskVarnol, No Responding! Power OK?");
+            return;
+        }
+        g_bAwaitingReply = 0;
+        g_nNoReplyTicks = 0;
+        MeasurementReply reply{};
+        FT_DWORD returned = 0;
+        if (Read(reply.data(), MEASURE_REPLY_LEN, &returned) != FT_OK) {
+            HaltRun("Tesk Varnol, No Present! USB Connected?");
+            return;
+        }
+        DecodeReply(reply.data());
+        g_bReplyHandled = 1;
+    }
+
+    if (g_bMeasuring == 1 && g_bDeviceFound == 1 && g_bReplyHandled == 1) {
+        g_bReplyHandled = 0;
+        const FT_STATUS status = SendMeasureCommand();
+        if (status == FT_OK || status == kSentWithIoError) {
+            g_bAwaitingReply = 1;
+        } else {
+            // Halts silently; the last values stay on screen.
+            g_bDeviceFound = 0;
+            g_bMeasuring = 0;
+        }
+    }
+    ReportWriteFailure();
+    CDialog::OnTimer(nIDEvent);
+}
+
+FT_STATUS CReaderDlg::SendMeasureCommand() {
+    auto command = CMD_MEASURE;
+    FT_DWORD written = 0;
+    return Write(command.data(), command.size(), &written);
+}
+
+// The run state is cleared before the message shows, so that ticks arriving
+// while it is open find nothing to do.
+void CReaderDlg::HaltRun(const char* message) {
+    g_bMeasuring = 0;
+    g_bAwaitingReply = 0;
+    g_bReplyHandled = 0;
+    g_bDeviceFound = 0;
+    MessageBox(message);
+    GetDlgItem(IDC_START)->EnableWindow(FALSE);
+    GetDlgItem(IDC_STOP)->EnableWindow(FALSE);
+    UpdateData(FALSE);
+    UpdateWindow();
+}

@@ -1,0 +1,270 @@
+#include "measure/run_flags.h"
+#include "platform/wall_clock.h"
+#include "support/modal.h"
+#include "support/recorded_boxes.h"
+#include "support/replies.h"
+#include "support/running_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <ctime>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace {
+
+constexpr std::time_t kFixedTime = 1'700'000'000;
+const std::string kHeader = "Time       t(C)        R(ohm)\r\r\n";
+const std::string kEnd = "end recording\r\r\n";
+
+std::string FileBytes() {
+    std::ifstream file("U_data.txt", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string TimeOfDay() {
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S ", std::localtime(&kFixedTime));
+    return text;
+}
+
+// Reading n of a run: 20 + n degrees at 1000 + n ohms, and its line in the file.
+std::string NthReply(int n) {
+    return ReadingReply(20 + n, 1000 + n);
+}
+std::string NthLine(int n) {
+    const std::string i = std::to_string(n);
+    return TimeOfDay() + "+2" + i + ".000    +100" + i + ".000\r\n";
+}
+
+class DataLog : public ::testing::Test {
+protected:
+    DataLog() { FixCurrentTimeForTesting(kFixedTime); }
+
+    INT_PTR Run(const std::function<void(const ReaderDriver&)>& steps) {
+        return RunModal(dlg, [&] { steps(ReaderDriver(dlg, sim)); });
+    }
+    void QueueReadings(int count) const {
+        for (int n = 1; n <= count; ++n) {
+            sim.QueueReply(NthReply(n));
+        }
+    }
+
+    const SimulatedInstrument sim;
+    RecordedBoxes boxes;
+    CReaderDlg dlg;
+};
+
+struct IntervalCase {
+    const char* name;
+    const char* interval;
+    std::vector<int> written;
+};
+
+void PrintTo(const IntervalCase& testCase, std::ostream* os) {
+    *os << testCase.name;
+}
+
+class SaveInterval : public DataLog, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(SaveInterval, WritesTheFirstReadingAfterRecAndThenEveryNth) {
+    QueueReadings(7);
+    Run([&](const ReaderDriver& reader) {
+        reader.TypeInterval(GetParam().interval);
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Ticks(7);
+        reader.Click(IDC_END);
+    });
+    std::string expected = kHeader;
+    for (int n : GetParam().written) {
+        expected += NthLine(n);
+    }
+    EXPECT_EQ(FileBytes(), expected + kEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, SaveInterval,
+                         ::testing::Values(IntervalCase{"One", "1", {1, 2, 3, 4, 5, 6, 7}},
+                                           IntervalCase{"Three", "3", {1, 4, 7}},
+                                           IntervalCase{"Zero", "0", {}},
+                                           IntervalCase{"Negative", "-2", {}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(DataLog, RecThenEndWritesAHeaderAndAnEndLine) {
+    Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
+        EXPECT_FALSE(reader.Enabled(IDC_REC));
+        EXPECT_TRUE(reader.Enabled(IDC_END));
+        reader.Click(IDC_END);
+        EXPECT_EQ(reader.Text(IDC_REC_STATE), " ");
+        EXPECT_TRUE(reader.Enabled(IDC_REC));
+        EXPECT_FALSE(reader.Enabled(IDC_END));
+    });
+    EXPECT_EQ(FileBytes(), kHeader + kEnd);
+}
+
+TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
+    QueueReadings(1);
+    Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_STOP);
+        EXPECT_EQ(FileBytes(), "");
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Tick();
+        reader.Click(IDC_STOP);
+        EXPECT_EQ(reader.Text(IDC_REC_STATE), " ");
+        EXPECT_FALSE(reader.Enabled(IDC_REC));
+        EXPECT_FALSE(reader.Enabled(IDC_END));
+    });
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + kEnd);
+}
+
+TEST_F(DataLog, ExitEndsARecordingAndClosesTheFile) {
+    QueueReadings(1);
+    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Tick();
+        reader.Click(IDC_EXIT);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(g_pDataFile, nullptr);
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + kEnd);
+}
+
+TEST_F(DataLog, ExitWithoutARecordingOnlyClosesTheFile) {
+    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_EXIT);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(g_pDataFile, nullptr);
+    EXPECT_EQ(FileBytes(), "");
+}
+
+TEST_F(DataLog, AWideValueLengthensTheLineAndIsNotCut) {
+    sim.QueueReply(Reply(0x88, "1091.347 ", "12345.678"));
+    Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Tick();
+        reader.Click(IDC_END);
+    });
+    EXPECT_EQ(FileBytes(), kHeader + TimeOfDay() + "+12345.678  +1091.347\r\n" + kEnd);
+}
+
+TEST_F(DataLog, StateRepliesNeitherWriteNorCount) {
+    sim.QueueReply(NthReply(1));
+    sim.QueueReply(Reply(0x85, "1", "2"));
+    sim.QueueReply(Reply(0x84, "1", "2"));
+    sim.QueueReply(NthReply(2));
+    sim.QueueReply(NthReply(3));
+    Run([&](const ReaderDriver& reader) {
+        reader.TypeInterval("2");
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Ticks(5);
+        reader.Click(IDC_END);
+    });
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + kEnd);
+}
+
+TEST_F(DataLog, TakesTheIntervalFromTheLastStartNotFromTheField) {
+    QueueReadings(2);
+    Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.TypeInterval("5");
+        reader.Click(IDC_REC);
+        reader.Ticks(2);
+        reader.Click(IDC_END);
+    });
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(2) + kEnd);
+}
+
+TEST_F(DataLog, AppendsToAnExistingFile) {
+    {
+        std::ofstream existing("U_data.txt", std::ios::binary);
+        existing << "earlier run\r\n";
+    }
+    Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Click(IDC_END);
+    });
+    EXPECT_EQ(FileBytes(), "earlier run\r\n" + kHeader + kEnd);
+}
+
+TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoesOn) {
+    ASSERT_TRUE(QDir().mkdir("U_data.txt"));
+    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
+        reader.Tick();
+        reader.Click(IDC_EXIT);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{" can not open file -U_data.txt- to write"});
+}
+
+TEST_F(DataLog, AFailedWriteIsReportedOncePerRecordingAndTheRecordingGoesOn) {
+    ASSERT_TRUE(QFile::link("/dev/full", "U_data.txt"));
+    Run([&](const ReaderDriver& reader) {
+        boxes.whileOpen = [&](const ShownBox& box) {
+            EXPECT_EQ(box.owner, dlg.GetWidget());
+            EXPECT_FALSE(reader.Enabled(IDC_REC));
+            EXPECT_TRUE(reader.Enabled(IDC_END));
+            EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
+        };
+        reader.Start();
+        reader.Click(IDC_REC);
+        EXPECT_EQ(boxes.shown.size(), 1U);
+        reader.Ticks(2);
+        reader.Click(IDC_END);
+        EXPECT_EQ(boxes.shown.size(), 1U);
+        boxes.whileOpen = nullptr;
+        reader.Click(IDC_REC);
+        EXPECT_EQ(dlg.m_bRecording, 88);
+    });
+    const CString message = " can not write to file -U_data.txt-";
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{message, message}));
+}
+
+TEST_F(DataLog, EndIsRefusedOnceTheInstrumentIsLostAndExitWritesTheEndLine) {
+    sim.SetSilent(true);
+    Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        reader.Ticks(11);
+        EXPECT_EQ(g_bDeviceFound, 0);
+        reader.Click(IDC_END);
+        EXPECT_EQ(FileBytes(), kHeader);
+        EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
+        reader.Click(IDC_EXIT);
+    });
+    EXPECT_EQ(FileBytes(), kHeader + kEnd);
+}
+
+TEST_F(DataLog, RecordsAWholeSessionByteForByte) {
+    QueueReadings(7);
+    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+        reader.Start();
+        reader.Ticks(2);
+        reader.Click(IDC_REC);
+        reader.Ticks(3);
+        reader.Click(IDC_END);
+        reader.Click(IDC_REC);
+        reader.Ticks(2);
+        reader.Click(IDC_STOP);
+        reader.Click(IDC_EXIT);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(3) + NthLine(4) + NthLine(5) + kEnd + kHeader +
+                               NthLine(6) + NthLine(7) + kEnd);
+}
+
+} // namespace

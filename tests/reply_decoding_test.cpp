@@ -1,0 +1,111 @@
+#include "support/modal.h"
+#include "support/replies.h"
+#include "support/running_reader.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DecodingCase {
+    const char* name;
+    std::string reply;
+    CString celsius;
+    CString fahrenheit;
+    CString resistance;
+};
+
+void PrintTo(const DecodingCase& testCase, std::ostream* os) {
+    *os << testCase.name;
+}
+
+class ReplyDecoding : public ::testing::TestWithParam<DecodingCase> {};
+
+std::string WithOnlyRMarker(BYTE status) {
+    std::string reply(24, 'x');
+    reply[0] = static_cast<char>(status);
+    reply[1] = 'R';
+    return reply;
+}
+
+TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
+    const DecodingCase& testCase = GetParam();
+    const SimulatedInstrument sim;
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        dlg.m_strTempC = "old C";
+        dlg.m_strTempF = "old F";
+        dlg.m_strResistance = "old R";
+        dlg.m_bHeartbeat = 0;
+        dlg.DecodeReply(reinterpret_cast<const BYTE*>(testCase.reply.data()));
+
+        EXPECT_EQ(dlg.m_strTempC, testCase.celsius);
+        EXPECT_EQ(dlg.m_strTempF, testCase.fahrenheit);
+        EXPECT_EQ(dlg.m_strResistance, testCase.resistance);
+        EXPECT_EQ(dlg.m_bHeartbeat, 1);
+        const ReaderDriver reader(dlg, sim);
+        EXPECT_EQ(reader.Text(IDC_TEMP_F), QString::fromLatin1(testCase.fahrenheit.c_str()));
+        EXPECT_TRUE(ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked());
+    });
+}
+
+const std::string kLargestNumber = "999999999";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyDecoding,
+    ::testing::Values(
+        DecodingCase{"Reading", Reply(0x88, "1091.347 ", "  23.500 "), "+23.500   ", "+74.300   ",
+                     "1091.347 "},
+        DecodingCase{"BodyTemperature", Reply(0x88, "1141.9 ", "36.6"), "+36.600   ", "+97.880   ",
+                     "1141.9   "},
+        DecodingCase{"MinusForty", Reply(0x88, "842.707 ", " -40.000 "), "-40.000   ", "-40.000   ",
+                     "842.707  "},
+        DecodingCase{"OneRightMarkerIsEnough", WithOnlyRMarker(0x85), " ", "No Sensor", " "},
+        DecodingCase{"NoMarkerIsADataError", std::string(24, '\0'), "old C", "USB data error",
+                     "old R"},
+        DecodingCase{"SpacesChangeNoText", std::string(24, ' '), "old C", "old F", "old R"},
+        DecodingCase{"NoSensor", Reply(0x85, "1", "2"), " ", "No Sensor", " "},
+        DecodingCase{"Overflow", Reply(0x84, "1", "2"), " ", "Overflow", " "},
+        DecodingCase{"OtherStatusChangesNoText", Reply(0x42, "1", "2"), "old C", "old F", "old R"},
+        DecodingCase{"EmptyNumber", Reply(0x88, "1000.000 ", "         "), "+0.000    ",
+                     "+32.000   ", "1000.000 "},
+        DecodingCase{"ZeroByteEndsTheResistance",
+                     Reply(0x88,
+                           std::string("10\0"
+                                       "91.347 ",
+                                       9),
+                           "  23.500 "),
+                     "+23.500   ", "+74.300   ", "10"},
+        DecodingCase{"LargestNineDigitNumber", Reply(0x88, "1000.000 ", kLargestNumber),
+                     "+999999999.000", "+1800000030.200", "1000.000 "}),
+    [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
+
+TEST(ReplyDecoding, ShowsAValueInExponentFormWhole) {
+    const SimulatedInstrument sim;
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        const std::string reply = Reply(0x88, "1000.000 ", "9e99");
+        dlg.DecodeReply(reinterpret_cast<const BYTE*>(reply.data()));
+        // A sign, the hundred digits of 9e99 (1.62e100 in Fahrenheit), three decimals.
+        EXPECT_EQ(dlg.m_strTempC.size(), 105U);
+        EXPECT_TRUE(dlg.m_strTempC.starts_with("+8999") || dlg.m_strTempC.starts_with("+9000"));
+        EXPECT_TRUE(dlg.m_strTempC.ends_with(".000"));
+        EXPECT_EQ(dlg.m_strTempF.size(), 106U);
+        EXPECT_TRUE(dlg.m_strTempF.starts_with("+16"));
+    });
+}
+
+TEST(Heartbeat, OneBecomesZeroAndAnythingElseBecomesOne) {
+    const SimulatedInstrument sim;
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        const std::string spaces(24, ' ');
+        for (const auto& [before, after] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
+            dlg.m_bHeartbeat = before;
+            dlg.DecodeReply(reinterpret_cast<const BYTE*>(spaces.data()));
+            EXPECT_EQ(dlg.m_bHeartbeat, after) << before;
+        }
+    });
+}
+
+} // namespace

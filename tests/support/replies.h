@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/win_types.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// A measurement reply with right markers around the two nine-byte value fields.
+inline std::string Reply(BYTE status, std::string_view ohmsField, std::string_view celsiusField) {
+    std::string reply;
+    reply += static_cast<char>(status);
+    reply += 'R';
+    reply += std::string(ohmsField).substr(0, 9);
+    reply.resize(11, ' ');
+    reply += "\rT";
+    reply += std::string(celsiusField).substr(0, 9);
+    reply.resize(22, ' ');
+    reply += "\r\n";
+    return reply;
+}
+
+inline std::string ReadingReply(double celsius, double ohms) {
+    char ohmsField[16];
+    char celsiusField[16];
+    std::snprintf(ohmsField, sizeof ohmsField, "%8.3f ", ohms);
+    std::snprintf(celsiusField, sizeof celsiusField, "%8.3f ", celsius);
+    return Reply(0x88, ohmsField, celsiusField);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "res/resource.h"
+#include "support/simulated_instrument.h"
+#include "ui/reader_dlg.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+// Drives an open main dialog the way a user and the poll timer would, with the
+// simulated instrument's clock standing in for the passing seconds.
+class ReaderDriver {
+public:
+    ReaderDriver(CReaderDlg& dlg, const SimulatedInstrument& sim) : m_dlg(dlg), m_sim(sim) {}
+
+    // Start, with the real poll timer stopped again: ticks come from the test.
+    void Start() const {
+        Click(IDC_START);
+        m_dlg.KillTimer(18);
+    }
+    void Click(int id) const {
+        qobject_cast<QAbstractButton*>(m_dlg.GetDlgItem(id)->GetWidget())->click();
+    }
+    // One poll period passes, then the timer ticks.
+    void Tick(std::uint32_t elapsedMs = 1000) const {
+        m_sim.AdvanceMs(elapsedMs);
+        m_dlg.SendMessage(WM_TIMER, 18);
+    }
+    void Ticks(int count) const {
+        for (int i = 0; i < count; ++i) {
+            Tick();
+        }
+    }
+    void TypeInterval(const char* text) const {
+        qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(IDC_INTERVAL)->GetWidget())->setText(text);
+    }
+    QString Text(int id) const {
+        return qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(id)->GetWidget())->text();
+    }
+    bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->IsWindowEnabled(); }
+
+private:
+    CReaderDlg& m_dlg;
+    const SimulatedInstrument& m_sim;
+};
