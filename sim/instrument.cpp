@@ -29,7 +29,7 @@ std::optional<Instrument::Answer> Instrument::Respond(std::string_view command,
         return Answer{std::string(kIdentity), kIdentifyLatency};
     }
     if (command == kMeasureCommand) {
-        const double celsius = RoomTemperature(now);
+        const double celsius = m_fixedCelsius.value_or(RoomTemperature(now));
         return Answer{MeasurementReply(celsius, Pt1000Resistance(celsius)), kMeasureLatency};
     }
     return std::nullopt;

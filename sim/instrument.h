@@ -9,6 +9,10 @@
 // the bytes travel. A Pt1000 probe in a room whose temperature drifts slowly.
 class Instrument {
 public:
+    // A fixed temperature holds the room still, for readings known in advance.
+    explicit Instrument(std::optional<double> fixedCelsius = std::nullopt)
+        : m_fixedCelsius(fixedCelsius) {}
+
     struct Answer {
         std::string bytes;
         // How long the instrument thinks before the first byte leaves it.
@@ -23,4 +27,7 @@ public:
     static double Pt1000Resistance(double celsius);
     // The 24-byte measurement reply for one reading.
     static std::string MeasurementReply(double celsius, double ohms);
+
+private:
+    std::optional<double> m_fixedCelsius;
 };

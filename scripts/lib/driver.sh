@@ -1,5 +1,10 @@
-# Chooses the driver library the reader will load: the D2XX library installed on
-# this machine when the loader can find one, else the simulated instrument.
+# Chooses the driver library the reader will load, and says which and why:
+# FTDI's D2XX library when the loader can find one; else the reader's own driver
+# over the kernel's serial driver when the instrument is plugged in; else the
+# simulated instrument.
+
+readonly INSTRUMENT_DESCRIPTION="Tesk Varnol ZavediRarav"
+
 d2xx_installed() {
     local dir
     local -a dirs
@@ -10,16 +15,39 @@ d2xx_installed() {
     /sbin/ldconfig -p 2>/dev/null | grep -q 'libftd2xx\.so '
 }
 
+# Prints the /dev/ttyUSBn of a plugged-in instrument, if there is one.
+plugged_in_instrument() {
+    local entry port
+    for entry in /sys/class/tty/ttyUSB*; do
+        port=$(readlink -f "$entry/device" 2>/dev/null) || continue
+        if [ "$(cat "$port/../../product" 2>/dev/null)" = "$INSTRUMENT_DESCRIPTION" ]; then
+            echo "/dev/${entry##*/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+use_driver_folder() {
+    export LD_LIBRARY_PATH="$1${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+}
+
 use_simulated_instrument() {
-    export LD_LIBRARY_PATH="$PWD/build/sim/full${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    use_driver_folder "$PWD/build/sim/full"
 }
 
 choose_driver() {
+    local device
     if d2xx_installed; then
-        echo "Using the D2XX library installed on this machine."
+        echo "Using FTDI's D2XX library installed on this machine."
+    elif device=$(plugged_in_instrument); then
+        use_driver_folder "$PWD/build/drivers/tty"
+        echo "No D2XX library is installed, but the instrument is plugged in at $device:" \
+            "using the reader's own driver over the kernel's serial driver" \
+            "(build/drivers/tty/libftd2xx.so)."
     else
         use_simulated_instrument
-        echo "No D2XX library is installed: starting with the simulated instrument" \
-            "(build/sim/full/libftd2xx.so)."
+        echo "No D2XX library is installed and no instrument is plugged in:" \
+            "starting with the simulated instrument (build/sim/full/libftd2xx.so)."
     fi
 }

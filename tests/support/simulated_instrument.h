@@ -19,7 +19,10 @@ public:
     SimulatedInstrument(const SimulatedInstrument&) = delete;
     SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
 
-    bool Loaded() const { return m_library != nullptr; }
+    // False when no driver library is found, or the one found is not ours.
+    bool Loaded() const {
+        return m_library != nullptr && dlsym(m_library, "tvsim_reset") != nullptr;
+    }
 
     void Reset() const { Lookup<decltype(&tvsim_reset)>("tvsim_reset")(); }
     void UseManualClock(bool manual) const {

@@ -1,0 +1,282 @@
+#include "drivers/tty/tty_port.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct BaudRate {
+    FT_DWORD rate;
+    speed_t speed;
+};
+
+constexpr std::array kBaudRates = {
+    BaudRate{300, B300},         BaudRate{600, B600},         BaudRate{1200, B1200},
+    BaudRate{2400, B2400},       BaudRate{4800, B4800},       BaudRate{9600, B9600},
+    BaudRate{19200, B19200},     BaudRate{38400, B38400},     BaudRate{57600, B57600},
+    BaudRate{115200, B115200},   BaudRate{230400, B230400},   BaudRate{460800, B460800},
+    BaudRate{921600, B921600},   BaudRate{1000000, B1000000}, BaudRate{2000000, B2000000},
+    BaudRate{3000000, B3000000},
+};
+
+void Complain(const SerialDevice& device, const char* what, const char* todo) {
+    std::fprintf(stderr, "libftd2xx (tty): %s (\"%s\") %s: %s\n", device.node.c_str(),
+                 device.description.c_str(), what, todo);
+}
+
+// How long is left until the deadline, for poll(); -1 waits for ever.
+int RemainingMs(std::optional<Clock::time_point> deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+std::optional<Clock::time_point> DeadlineAfter(FT_DWORD timeoutMs) {
+    // Like the library, a timeout of 0 waits for ever.
+    if (timeoutMs == 0) {
+        return std::nullopt;
+    }
+    return Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+bool SameSettings(const termios& wanted, const termios& actual) {
+    return wanted.c_iflag == actual.c_iflag && wanted.c_cflag == actual.c_cflag &&
+           cfgetispeed(&wanted) == cfgetispeed(&actual) &&
+           cfgetospeed(&wanted) == cfgetospeed(&actual) &&
+           wanted.c_cc[VSTART] == actual.c_cc[VSTART] && wanted.c_cc[VSTOP] == actual.c_cc[VSTOP];
+}
+
+} // namespace
+
+std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device) {
+    const int fd = ::open(device.node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM) {
+            Complain(device, "cannot be opened: permission denied",
+                     "add yourself to the dialout group (sudo usermod -aG dialout $USER, then "
+                     "log in again) or install the reader's udev rule");
+        } else if (error == EBUSY) {
+            Complain(device, "is busy", "another program holds it; close that program first");
+        } else {
+            Complain(device, "cannot be opened", std::strerror(error));
+        }
+        return nullptr;
+    }
+    // TIOCEXCL keeps other users out; the lock keeps out other programs of ours,
+    // root's included.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        Complain(device, "is busy", "another program holds it; close that program first");
+        ::close(fd);
+        return nullptr;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) {
+        Complain(device, "is not a serial device", std::strerror(errno));
+        ::close(fd);
+        return nullptr;
+    }
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &settings);
+    return std::unique_ptr<TtyPort>(new TtyPort(fd));
+}
+
+TtyPort::~TtyPort() {
+    ::close(m_fd);
+}
+
+FT_STATUS TtyPort::Read(void* buffer, FT_DWORD count, FT_DWORD* returned) {
+    const auto deadline = DeadlineAfter(m_readTimeoutMs);
+    auto* bytes = static_cast<char*>(buffer);
+    FT_DWORD got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(m_fd, bytes + got, count - got);
+        if (n > 0) {
+            got += static_cast<FT_DWORD>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            *returned = got;
+            return FT_IO_ERROR;
+        }
+        const int waitMs = RemainingMs(deadline);
+        if (waitMs == 0) {
+            break;
+        }
+        pollfd ready{m_fd, POLLIN, 0};
+        if (::poll(&ready, 1, waitMs) < 0 && errno != EINTR) {
+            *returned = got;
+            return FT_IO_ERROR;
+        }
+        if ((ready.revents & (POLLERR | POLLNVAL)) != 0) {
+            *returned = got;
+            return FT_IO_ERROR;
+        }
+    }
+    // A timeout is no error: the caller gets what came.
+    *returned = got;
+    return FT_OK;
+}
+
+FT_STATUS TtyPort::Write(const void* buffer, FT_DWORD count, FT_DWORD* written) {
+    const auto deadline = DeadlineAfter(m_writeTimeoutMs);
+    const auto* bytes = static_cast<const char*>(buffer);
+    FT_DWORD sent = 0;
+    while (sent < count) {
+        pollfd ready{m_fd, POLLOUT, 0};
+        const int waitMs = RemainingMs(deadline);
+        const int polled = ::poll(&ready, 1, waitMs);
+        if (polled == 0) {
+            break;
+        }
+        if (polled < 0 && errno != EINTR) {
+            *written = sent;
+            return FT_IO_ERROR;
+        }
+        const ssize_t n = ::write(m_fd, bytes + sent, count - sent);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            *written = sent;
+            return FT_IO_ERROR;
+        }
+        sent += static_cast<FT_DWORD>(std::max<ssize_t>(n, 0));
+    }
+    *written = sent;
+    return FT_OK;
+}
+
+FT_STATUS TtyPort::Purge(FT_DWORD mask) {
+    const bool rx = (mask & FT_PURGE_RX) != 0;
+    const bool tx = (mask & FT_PURGE_TX) != 0;
+    if (!rx && !tx) {
+        return FT_OK;
+    }
+    const int queue = rx && tx ? TCIOFLUSH : (rx ? TCIFLUSH : TCOFLUSH);
+    return ::tcflush(m_fd, queue) == 0 ? FT_OK : FT_IO_ERROR;
+}
+
+FT_STATUS TtyPort::SetTimeouts(FT_DWORD readMs, FT_DWORD writeMs) {
+    m_readTimeoutMs = readMs;
+    m_writeTimeoutMs = writeMs;
+    return FT_OK;
+}
+
+FT_STATUS TtyPort::QueueStatus(FT_DWORD* rxBytes, FT_DWORD* txBytes) {
+    int received = 0;
+    int unsent = 0;
+    if (::ioctl(m_fd, FIONREAD, &received) != 0 || ::ioctl(m_fd, TIOCOUTQ, &unsent) != 0) {
+        return FT_IO_ERROR;
+    }
+    *rxBytes = static_cast<FT_DWORD>(received);
+    if (txBytes != nullptr) {
+        *txBytes = static_cast<FT_DWORD>(unsent);
+    }
+    return FT_OK;
+}
+
+// Applies a change to the line settings and reads them back, so a setting the
+// driver quietly refused is not reported as made.
+template <class Change> FT_STATUS TtyPort::ChangeSettings(Change change) {
+    termios settings{};
+    if (::tcgetattr(m_fd, &settings) != 0) {
+        return FT_IO_ERROR;
+    }
+    if (const FT_STATUS refused = change(settings); refused != FT_OK) {
+        return refused;
+    }
+    termios applied{};
+    if (::tcsetattr(m_fd, TCSANOW, &settings) != 0 || ::tcgetattr(m_fd, &applied) != 0 ||
+        !SameSettings(settings, applied)) {
+        return FT_IO_ERROR;
+    }
+    return FT_OK;
+}
+
+FT_STATUS TtyPort::SetFlowControl(FT_USHORT mode, FT_UCHAR xon, FT_UCHAR xoff) {
+    return ChangeSettings([&](termios& settings) {
+        settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+        settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+        switch (mode) {
+        case FT_FLOW_NONE:
+            return FT_OK;
+        case FT_FLOW_RTS_CTS:
+            settings.c_cflag |= CRTSCTS;
+            return FT_OK;
+        case FT_FLOW_XON_XOFF:
+            settings.c_iflag |= IXON | IXOFF;
+            settings.c_cc[VSTART] = xon;
+            settings.c_cc[VSTOP] = xoff;
+            return FT_OK;
+        case FT_FLOW_DTR_DSR:
+            // The tty driver has no DTR/DSR handshake.
+            return FT_NOT_SUPPORTED;
+        default:
+            return FT_INVALID_PARAMETER;
+        }
+    });
+}
+
+FT_STATUS TtyPort::SetBaudRate(FT_DWORD baud) {
+    const auto found = std::ranges::find(kBaudRates, baud, &BaudRate::rate);
+    if (found == kBaudRates.end()) {
+        return FT_INVALID_BAUD_RATE;
+    }
+    return ChangeSettings([&](termios& settings) {
+        ::cfsetispeed(&settings, found->speed);
+        ::cfsetospeed(&settings, found->speed);
+        return FT_OK;
+    });
+}
+
+FT_STATUS TtyPort::SetDataCharacteristics(FT_UCHAR bits, FT_UCHAR stop, FT_UCHAR parity) {
+    if ((bits != FT_BITS_7 && bits != FT_BITS_8) ||
+        (stop != FT_STOP_BITS_1 && stop != FT_STOP_BITS_2) || parity > FT_PARITY_SPACE) {
+        return FT_INVALID_PARAMETER;
+    }
+    return ChangeSettings([&](termios& settings) {
+        settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+        settings.c_cflag |= bits == FT_BITS_8 ? CS8 : CS7;
+        if (stop == FT_STOP_BITS_2) {
+            settings.c_cflag |= CSTOPB;
+        }
+        switch (parity) {
+        case FT_PARITY_ODD:
+            settings.c_cflag |= PARENB | PARODD;
+            break;
+        case FT_PARITY_EVEN:
+            settings.c_cflag |= PARENB;
+            break;
+        case FT_PARITY_MARK:
+            settings.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case FT_PARITY_SPACE:
+            settings.c_cflag |= PARENB | CMSPAR;
+            break;
+        default:
+            break;
+        }
+        return FT_OK;
+    });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+// A small sysfs and device tree in the shape the kernel gives USB serial
+// devices: class/tty/ttyUSBn/device leads to the port, whose USB device two
+// levels up reports product and serial; dev/ttyUSBn leads to a real terminal.
+class FakeSerialDevices {
+public:
+    void Add(int number, const std::string& description, const std::string& serialNumber,
+             const std::string& node) {
+        const QString n = QString::number(number);
+        const QString usbDevice = Path("sysfs/devices/pci0000:00/usb1/1-" + n);
+        const QString port = usbDevice + "/1-" + n + ":1.0/ttyUSB" + n;
+        const QString classEntry = Path("sysfs/class/tty/ttyUSB" + n);
+        QDir().mkpath(port);
+        QDir().mkpath(classEntry);
+        QDir().mkpath(Path("dev"));
+        WriteLine(usbDevice + "/product", description);
+        WriteLine(usbDevice + "/serial", serialNumber);
+        QFile::link(port, classEntry + "/device");
+        QFile::link(QString::fromStdString(node), Path("dev/ttyUSB" + n));
+    }
+
+    std::string SysfsRoot() const { return Path("sysfs").toStdString(); }
+    std::string DevRoot() const { return Path("dev").toStdString(); }
+
+private:
+    QString Path(const QString& relative) const { return m_root.filePath(relative); }
+
+    static void WriteLine(const QString& file, const std::string& text) {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write((text + "\n").c_str());
+    }
+
+    QTemporaryDir m_root;
+};
+
+// A pseudo-terminal pair: the test holds the near side, the library opens the far
+// side as if it were the instrument's ttyUSB.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : m_near(posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (m_near < 0 || grantpt(m_near) != 0 || unlockpt(m_near) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        m_farPath = ptsname(m_near);
+    }
+    ~PseudoTerminal() { close(m_near); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    int Near() const { return m_near; }
+    const std::string& FarPath() const { return m_farPath; }
+
+private:
+    int m_near;
+    std::string m_farPath;
+};

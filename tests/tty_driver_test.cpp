@@ -1,0 +1,324 @@
+#include "measure/run_flags.h"
+#include "platform/wall_clock.h"
+#include "res/resource.h"
+#include "support/fake_serial_devices.h"
+#include "support/modal.h"
+#include "support/recorded_boxes.h"
+#include "support/tty_driver.h"
+#include "ui/reader_dlg.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <termios.h>
+#include <thread>
+
+// These run with the loader's search path leading to the tty-backed driver.
+
+namespace {
+
+constexpr char kDescription[] = "Tesk Varnol ZavediRarav";
+
+class TtyDriverLibrary : public ::testing::Test {
+protected:
+    void UseDevices() { driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str()); }
+
+    FT_STATUS OpenByDescription(const char* description, FT_HANDLE* handle) {
+        std::string text = description;
+        return driver.openEx(text.data(), FT_OPEN_BY_DESCRIPTION, handle);
+    }
+
+    // What the far side of the terminal received, waiting briefly for it.
+    static std::string Received(const PseudoTerminal& terminal, std::size_t count) {
+        std::string bytes(count, '\0');
+        std::size_t got = 0;
+        for (int attempt = 0; attempt < 100 && got < count; ++attempt) {
+            const ssize_t n = ::read(terminal.Near(), bytes.data() + got, count - got);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+    static void Send(const PseudoTerminal& terminal, std::string_view bytes) {
+        ASSERT_EQ(::write(terminal.Near(), bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+
+    TtyDriver driver;
+    FakeSerialDevices devices;
+};
+
+TEST_F(TtyDriverLibrary, OpensOnlyTheDeviceWhoseProductIsTheWholeDescription) {
+    PseudoTerminal longer;
+    PseudoTerminal shorter;
+    PseudoTerminal exact;
+    devices.Add(0, std::string(kDescription) + " Plus", "A", longer.FarPath());
+    devices.Add(1, "Tesk Varnol", "B", shorter.FarPath());
+    devices.Add(2, kDescription, "C", exact.FarPath());
+    UseDevices();
+
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    FT_DWORD written = 0;
+    char ping[] = "ping";
+    EXPECT_EQ(driver.write(handle, ping, 4, &written), FT_OK);
+    EXPECT_EQ(written, 4U);
+    EXPECT_EQ(Received(exact, 4), "ping");
+    EXPECT_EQ(driver.close(handle), FT_OK);
+}
+
+TEST_F(TtyDriverLibrary, SaysWhyWhenNoDeviceMatches) {
+    PseudoTerminal terminal;
+    devices.Add(0, "Tesk Varnol", "A", terminal.FarPath());
+    UseDevices();
+
+    FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(0x1234);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_DEVICE_NOT_FOUND);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no USB serial device with the description \"Tesk Varnol ZavediRarav\""),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("ftdi_sio"), std::string::npos);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_EQ(handle, reinterpret_cast<FT_HANDLE>(0x1234));
+}
+
+TEST_F(TtyDriverLibrary, TakesTheFirstOfTwoMatchingDevicesInNumberOrder) {
+    PseudoTerminal second;
+    PseudoTerminal first;
+    devices.Add(10, kDescription, "B", second.FarPath());
+    devices.Add(2, kDescription, "A", first.FarPath());
+    UseDevices();
+
+    FT_DWORD count = 0;
+    EXPECT_EQ(driver.listDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    EXPECT_EQ(count, 2U);
+    char serial[64] = {};
+    EXPECT_EQ(driver.listDevices(reinterpret_cast<void*>(std::uintptr_t{1}), serial,
+                                 FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER),
+              FT_OK);
+    EXPECT_STREQ(serial, "B");
+
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    char byte[] = "x";
+    FT_DWORD written = 0;
+    driver.write(handle, byte, 1, &written);
+    EXPECT_EQ(Received(first, 1), "x");
+    driver.close(handle);
+
+    ASSERT_EQ(driver.open(1, &handle), FT_OK);
+    driver.write(handle, byte, 1, &written);
+    EXPECT_EQ(Received(second, 1), "x");
+    driver.close(handle);
+}
+
+TEST_F(TtyDriverLibrary, ReadsWhatCameWhenTheTimeoutPasses) {
+    PseudoTerminal terminal;
+    devices.Add(0, kDescription, "A", terminal.FarPath());
+    UseDevices();
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    driver.setTimeouts(handle, 150, 150);
+
+    Send(terminal, "abc");
+    char buffer[8] = {};
+    FT_DWORD got = 0;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(driver.read(handle, buffer, 5, &got), FT_OK);
+    EXPECT_GE(waited.elapsed(), 100);
+    EXPECT_EQ(got, 3U);
+    EXPECT_EQ(std::string(buffer, got), "abc");
+
+    // Bytes that arrive while it waits complete the read.
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Send(terminal, "defgh");
+    });
+    EXPECT_EQ(driver.read(handle, buffer, 5, &got), FT_OK);
+    late.join();
+    EXPECT_EQ(std::string(buffer, got), "defgh");
+    driver.close(handle);
+}
+
+TEST_F(TtyDriverLibrary, CountsTheReceiveQueueAndPurgesIt) {
+    PseudoTerminal terminal;
+    devices.Add(0, kDescription, "A", terminal.FarPath());
+    UseDevices();
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+
+    Send(terminal, "1234567");
+    FT_DWORD rx = 0;
+    FT_DWORD tx = 99;
+    FT_DWORD events = 99;
+    for (int attempt = 0; attempt < 100 && rx < 7; ++attempt) {
+        EXPECT_EQ(driver.getStatus(handle, &rx, &tx, &events), FT_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(rx, 7U);
+    EXPECT_EQ(tx, 0U);
+    EXPECT_EQ(events, 0U);
+    EXPECT_EQ(driver.purge(handle, FT_PURGE_RX), FT_OK);
+    driver.getStatus(handle, &rx, &tx, &events);
+    EXPECT_EQ(rx, 0U);
+    driver.close(handle);
+}
+
+TEST_F(TtyDriverLibrary, SetsAndReadsBackTheLine) {
+    PseudoTerminal terminal;
+    devices.Add(0, kDescription, "A", terminal.FarPath());
+    UseDevices();
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+
+    EXPECT_EQ(driver.setBaudRate(handle, 9600), FT_OK);
+    EXPECT_EQ(driver.setDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
+              FT_OK);
+    EXPECT_EQ(driver.setFlowControl(handle, FT_FLOW_XON_XOFF, 0x11, 0x13), FT_OK);
+    termios line{};
+    ASSERT_EQ(tcgetattr(terminal.Near(), &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B9600));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(line.c_cflag & (CSTOPB | PARENB), 0U);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+    EXPECT_EQ(line.c_cc[VSTART], 0x11);
+    EXPECT_EQ(line.c_cc[VSTOP], 0x13);
+
+    EXPECT_EQ(driver.setBaudRate(handle, 12345), FT_INVALID_BAUD_RATE);
+    EXPECT_EQ(driver.setDataCharacteristics(handle, 5, FT_STOP_BITS_1, FT_PARITY_NONE),
+              FT_INVALID_PARAMETER);
+    EXPECT_EQ(driver.setFlowControl(handle, 0x0800, 0, 0), FT_INVALID_PARAMETER);
+    EXPECT_EQ(driver.setFlowControl(handle, FT_FLOW_DTR_DSR, 0, 0), FT_NOT_SUPPORTED);
+    driver.close(handle);
+}
+
+TEST_F(TtyDriverLibrary, AnswersABadHandleWithoutTouchingTheOutValues) {
+    FT_HANDLE bogus = reinterpret_cast<FT_HANDLE>(0x5678);
+    for (FT_HANDLE handle : {FT_HANDLE{nullptr}, bogus}) {
+        char buffer[4] = {};
+        FT_DWORD count = 7;
+        FT_DWORD rx = 7;
+        FT_DWORD tx = 7;
+        FT_DWORD events = 7;
+        EXPECT_EQ(driver.read(handle, buffer, 4, &count), FT_INVALID_HANDLE);
+        EXPECT_EQ(driver.write(handle, buffer, 4, &count), FT_INVALID_HANDLE);
+        EXPECT_EQ(driver.getStatus(handle, &rx, &tx, &events), FT_INVALID_HANDLE);
+        EXPECT_EQ(driver.close(handle), FT_INVALID_HANDLE);
+        EXPECT_EQ(count + rx + tx + events, 28U);
+    }
+}
+
+TEST_F(TtyDriverLibrary, SaysWhenTheDeviceIsBusy) {
+    PseudoTerminal terminal;
+    devices.Add(0, kDescription, "A", terminal.FarPath());
+    UseDevices();
+    FT_HANDLE first = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &first), FT_OK);
+
+    FT_HANDLE second = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenByDescription(kDescription, &second), FT_DEVICE_NOT_OPENED);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is busy"), std::string::npos) << said;
+    driver.close(first);
+}
+
+TEST_F(TtyDriverLibrary, SaysWhenPermissionIsDenied) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may open any device";
+    }
+    PseudoTerminal terminal;
+    ASSERT_EQ(chmod(terminal.FarPath().c_str(), 0), 0);
+    devices.Add(0, kDescription, "A", terminal.FarPath());
+    UseDevices();
+    FT_HANDLE handle = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_DEVICE_NOT_OPENED);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("permission denied"), std::string::npos) << said;
+    EXPECT_NE(said.find("dialout"), std::string::npos);
+}
+
+// The reader's whole path over real tty I/O: the simulated instrument runs as a
+// program behind a pseudo-terminal that the fake sysfs presents as a ttyUSB.
+class TtyDriverReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        instrument.start(TTY_INSTRUMENT_PATH, {"--celsius", "23.456"});
+        ASSERT_TRUE(instrument.waitForReadyRead(10000));
+        const std::string farSide = instrument.readLine().trimmed().toStdString();
+        devices.Add(0, kDescription, "TV000001", farSide);
+        driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str());
+        FixCurrentTimeForTesting(kFixedTime);
+    }
+    void TearDown() override {
+        instrument.kill();
+        instrument.waitForFinished();
+    }
+
+    // Waits for the whole reply to be queued, then lets the poll timer tick.
+    void TickWithReply() {
+        FT_DWORD rx = 0;
+        FT_DWORD tx = 0;
+        FT_DWORD events = 0;
+        for (int attempt = 0; attempt < 300 && rx < 24; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            dlg.GetStatus(&rx, &tx, &events);
+        }
+        ASSERT_GE(rx, 24U);
+        dlg.SendMessage(WM_TIMER, 18);
+    }
+    void Click(int id) { qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget())->click(); }
+    QString Text(int id) {
+        return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)->GetWidget())->text();
+    }
+
+    static constexpr std::time_t kFixedTime = 1'700'000'000;
+    QProcess instrument;
+    TtyDriver driver;
+    FakeSerialDevices devices;
+    RecordedBoxes boxes;
+    CReaderDlg dlg;
+};
+
+TEST_F(TtyDriverReader, DetectsReadsAndRecordsAnInstrumentOnATerminal) {
+    const INT_PTR result = RunModal(dlg, [&] {
+        EXPECT_EQ(Text(IDC_DEVICE_STATUS), "TeskVarnol T1000    ");
+        ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->IsWindowEnabled());
+
+        Click(IDC_START);
+        dlg.KillTimer(18);
+        Click(IDC_REC);
+        TickWithReply();
+        EXPECT_EQ(Text(IDC_TEMP_C), "+23.456   ");
+        EXPECT_EQ(Text(IDC_TEMP_F), "+74.221   ");
+        EXPECT_EQ(Text(IDC_RESISTANCE), "1091.355 ");
+        TickWithReply();
+        Click(IDC_END);
+        Click(IDC_EXIT);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    char time[16];
+    std::strftime(time, sizeof time, "%H:%M:%S ", std::localtime(&kFixedTime));
+    const std::string line = std::string(time) + "+23.456    +1091.355\r\n";
+    std::ifstream file("U_data.txt", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, "Time       t(C)        R(ohm)\r\r\n" + line + line + "end recording\r\r\n");
+}
+
+} // namespace
