@@ -195,6 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                        QTest::keyClick(box, Qt::Key_Return);
                    },
                    IDOK, 0},
+        EndingCase{"EnterOnAFocusedButtonClicksIt", "1",
+                   [](CReaderDlg& d) {
+                       QWidget* start = d.GetDlgItem(IDC_START)->GetWidget();
+                       start->setFocus();
+                       QTest::keyClick(start, Qt::Key_Return);
+                       EXPECT_EQ(g_bMeasuring, 1);
+                   },
+                   -1, 0},
         EndingCase{"EscapeCancelsWithoutCopying", "abc",
                    [](CReaderDlg& d) { KeyInField(d, IDC_TEMP_C, Qt::Key_Escape); }, IDCANCEL, 0},
         EndingCase{"AltF4Cancels", "abc",

@@ -49,13 +49,23 @@ protected:
         return bytes;
     }
 
-    static void Send(const PseudoTerminal& terminal, std::string_view bytes) {
+    void Send(std::string_view bytes) const {
         ASSERT_EQ(::write(terminal.Near(), bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
     }
 
+    // The instrument alone, on the fixture's terminal, opened by its description.
+    FT_HANDLE OpenTheInstrument() {
+        devices.Add(0, kDescription, "A", terminal.FarPath());
+        UseDevices();
+        FT_HANDLE handle = nullptr;
+        EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+        return handle;
+    }
+
     TtyDriver driver;
     FakeSerialDevices devices;
+    PseudoTerminal terminal;
 };
 
 TEST_F(TtyDriverLibrary, OpensOnlyTheDeviceWhoseProductIsTheWholeDescription) {
@@ -78,7 +88,6 @@ TEST_F(TtyDriverLibrary, OpensOnlyTheDeviceWhoseProductIsTheWholeDescription) {
 }
 
 TEST_F(TtyDriverLibrary, SaysWhyWhenNoDeviceMatches) {
-    PseudoTerminal terminal;
     devices.Add(0, "Tesk Varnol", "A", terminal.FarPath());
     UseDevices();
 
@@ -125,14 +134,10 @@ TEST_F(TtyDriverLibrary, TakesTheFirstOfTwoMatchingDevicesInNumberOrder) {
 }
 
 TEST_F(TtyDriverLibrary, ReadsWhatCameWhenTheTimeoutPasses) {
-    PseudoTerminal terminal;
-    devices.Add(0, kDescription, "A", terminal.FarPath());
-    UseDevices();
-    FT_HANDLE handle = nullptr;
-    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    FT_HANDLE handle = OpenTheInstrument();
     driver.setTimeouts(handle, 150, 150);
 
-    Send(terminal, "abc");
+    Send("abc");
     char buffer[8] = {};
     FT_DWORD got = 0;
     QElapsedTimer waited;
@@ -145,7 +150,7 @@ TEST_F(TtyDriverLibrary, ReadsWhatCameWhenTheTimeoutPasses) {
     // Bytes that arrive while it waits complete the read.
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Send(terminal, "defgh");
+        Send("defgh");
     });
     EXPECT_EQ(driver.read(handle, buffer, 5, &got), FT_OK);
     late.join();
@@ -154,13 +159,9 @@ TEST_F(TtyDriverLibrary, ReadsWhatCameWhenTheTimeoutPasses) {
 }
 
 TEST_F(TtyDriverLibrary, CountsTheReceiveQueueAndPurgesIt) {
-    PseudoTerminal terminal;
-    devices.Add(0, kDescription, "A", terminal.FarPath());
-    UseDevices();
-    FT_HANDLE handle = nullptr;
-    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    FT_HANDLE handle = OpenTheInstrument();
 
-    Send(terminal, "1234567");
+    Send("1234567");
     FT_DWORD rx = 0;
     FT_DWORD tx = 99;
     FT_DWORD events = 99;
@@ -178,11 +179,7 @@ TEST_F(TtyDriverLibrary, CountsTheReceiveQueueAndPurgesIt) {
 }
 
 TEST_F(TtyDriverLibrary, SetsAndReadsBackTheLine) {
-    PseudoTerminal terminal;
-    devices.Add(0, kDescription, "A", terminal.FarPath());
-    UseDevices();
-    FT_HANDLE handle = nullptr;
-    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    FT_HANDLE handle = OpenTheInstrument();
 
     EXPECT_EQ(driver.setBaudRate(handle, 9600), FT_OK);
     EXPECT_EQ(driver.setDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
@@ -222,11 +219,7 @@ TEST_F(TtyDriverLibrary, AnswersABadHandleWithoutTouchingTheOutValues) {
 }
 
 TEST_F(TtyDriverLibrary, SaysWhenTheDeviceIsBusy) {
-    PseudoTerminal terminal;
-    devices.Add(0, kDescription, "A", terminal.FarPath());
-    UseDevices();
-    FT_HANDLE first = nullptr;
-    ASSERT_EQ(OpenByDescription(kDescription, &first), FT_OK);
+    FT_HANDLE first = OpenTheInstrument();
 
     FT_HANDLE second = nullptr;
     testing::internal::CaptureStderr();
@@ -240,7 +233,6 @@ TEST_F(TtyDriverLibrary, SaysWhenPermissionIsDenied) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root may open any device";
     }
-    PseudoTerminal terminal;
     ASSERT_EQ(chmod(terminal.FarPath().c_str(), 0), 0);
     devices.Add(0, kDescription, "A", terminal.FarPath());
     UseDevices();
