@@ -39,10 +39,7 @@ void CReaderDlg::OnStop() {
     g_bMeasuring = 0;
     g_bAwaitingReply = 0;
     g_bReplyHandled = 0;
-    if (g_bTimerSet) {
-        KillTimer(ID_POLL_TIMER);
-        g_bTimerSet = 0;
-    }
+    StopPollTimer();
     if (m_bRecording) {
         EndRecording();
     }
@@ -56,10 +53,7 @@ void CReaderDlg::OnStop() {
 
 void CReaderDlg::OnExit() {
     g_bMeasuring = 0;
-    if (g_bTimerSet) {
-        KillTimer(ID_POLL_TIMER);
-        g_bTimerSet = 0;
-    }
+    StopPollTimer();
     if (m_bRecording) {
         EndRecording();
         GetDlgItem(IDC_REC)->EnableWindow(TRUE);
@@ -118,6 +112,14 @@ void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
     }
     ReportWriteFailure();
     CDialog::OnTimer(nIDEvent);
+}
+
+// A timer that never started is not stopped either.
+void CReaderDlg::StopPollTimer() {
+    if (g_bTimerSet) {
+        KillTimer(ID_POLL_TIMER);
+        g_bTimerSet = 0;
+    }
 }
 
 FT_STATUS CReaderDlg::SendMeasureCommand() {

@@ -18,10 +18,6 @@ QLineEdit* Field(const CReaderDlg& dlg, int id) {
     return ControlWidget<QLineEdit>(dlg, id);
 }
 
-QString FieldText(const CReaderDlg& dlg, int id) {
-    return Field(dlg, id)->text();
-}
-
 bool Enabled(const CReaderDlg& dlg, int id) {
     return dlg.GetDlgItem(id)->IsWindowEnabled();
 }

@@ -273,10 +273,8 @@ protected:
         ASSERT_GE(rx, 24U);
         dlg.SendMessage(WM_TIMER, 18);
     }
-    void Click(int id) { qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget())->click(); }
-    QString Text(int id) {
-        return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)->GetWidget())->text();
-    }
+    void Click(int id) { ClickButton(dlg, id); }
+    QString Text(int id) { return FieldText(dlg, id); }
 
     static constexpr std::time_t kFixedTime = 1'700'000'000;
     QProcess instrument;

@@ -2,6 +2,8 @@
 
 #include "framework/dialog.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -21,4 +23,12 @@ inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& whileOpen)
 template <class Widget> Widget* ControlWidget(const CDialog& dialog, int id) {
     const CWnd* item = dialog.GetDlgItem(id);
     return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetWidget());
+}
+
+inline void ClickButton(const CDialog& dialog, int id) {
+    ControlWidget<QAbstractButton>(dialog, id)->click();
+}
+
+inline QString FieldText(const CDialog& dialog, int id) {
+    return ControlWidget<QLineEdit>(dialog, id)->text();
 }

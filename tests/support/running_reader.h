@@ -1,6 +1,7 @@
 #pragma once
 
 #include "res/resource.h"
+#include "support/modal.h"
 #include "support/simulated_instrument.h"
 #include "ui/reader_dlg.h"
 
@@ -18,9 +19,7 @@ public:
         Click(IDC_START);
         m_dlg.KillTimer(18);
     }
-    void Click(int id) const {
-        qobject_cast<QAbstractButton*>(m_dlg.GetDlgItem(id)->GetWidget())->click();
-    }
+    void Click(int id) const { ClickButton(m_dlg, id); }
     // One poll period passes, then the timer ticks.
     void Tick(std::uint32_t elapsedMs = 1000) const {
         m_sim.AdvanceMs(elapsedMs);
@@ -34,9 +33,7 @@ public:
     void TypeInterval(const char* text) const {
         qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(IDC_INTERVAL)->GetWidget())->setText(text);
     }
-    QString Text(int id) const {
-        return qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(id)->GetWidget())->text();
-    }
+    QString Text(int id) const { return FieldText(m_dlg, id); }
     bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->IsWindowEnabled(); }
 
 private:
