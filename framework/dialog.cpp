@@ -10,11 +10,13 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 
 namespace {
 bool g_failSetTimer = false;
-}
+UINT g_timerSpeedUp = 1;
+} // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
 
@@ -95,21 +97,23 @@ UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
         return 0;
     }
     KillTimer(id);
-    const int qtTimerId = m_window->startTimer(std::chrono::milliseconds(elapseMs));
+    // Qt's default coarse timers may fire up to 5 % early.
+    const int qtTimerId = m_window->startTimer(
+        std::chrono::milliseconds(std::max(1U, elapseMs / g_timerSpeedUp)), Qt::PreciseTimer);
     if (qtTimerId == 0) {
         return 0;
     }
-    m_qtTimerIds[id] = qtTimerId;
+    m_timers[id] = WindowTimer{qtTimerId, ++m_timerSerial, false};
     return id;
 }
 
 BOOL CDialog::KillTimer(UINT_PTR id) {
-    const auto found = m_qtTimerIds.find(id);
-    if (found == m_qtTimerIds.end()) {
+    const auto found = m_timers.find(id);
+    if (found == m_timers.end()) {
         return FALSE;
     }
-    m_window->killTimer(found->second);
-    m_qtTimerIds.erase(found);
+    m_window->killTimer(found->second.qtTimerId);
+    m_timers.erase(found);
     return TRUE;
 }
 
@@ -117,13 +121,36 @@ void CDialog::FailSetTimerForTesting(bool fail) {
     g_failSetTimer = fail;
 }
 
+void CDialog::SpeedUpTimersForTesting(UINT factor) {
+    g_timerSpeedUp = std::max(1U, factor);
+}
+
+// Qt delivers no further event of a timer while one is being handled, so a box
+// that a tick's handler opened would stop the ticks until it closed. The handler
+// runs from the event loop instead, where the box's own loop sees the next ticks.
+// One tick of a timer waits at a time, as the system coalesces its timer messages.
 void CDialog::OnQtTimer(int qtTimerId) {
-    for (const auto& [id, qtId] : m_qtTimerIds) {
-        if (qtId == qtTimerId) {
-            SendMessage(WM_TIMER, id);
+    for (auto& [id, timer] : m_timers) {
+        if (timer.qtTimerId == qtTimerId) {
+            if (!timer.tickQueued) {
+                timer.tickQueued = true;
+                QMetaObject::invokeMethod(
+                    m_window.get(), [this, id, serial = timer.serial] { DeliverTick(id, serial); },
+                    Qt::QueuedConnection);
+            }
             return;
         }
     }
+}
+
+// A tick of a timer killed or set anew since it was queued is dropped.
+void CDialog::DeliverTick(UINT_PTR id, std::uint64_t serial) {
+    const auto found = m_timers.find(id);
+    if (found == m_timers.end() || found->second.serial != serial) {
+        return;
+    }
+    found->second.tickQueued = false;
+    SendMessage(WM_TIMER, id);
 }
 
 CMenu* CDialog::GetSystemMenu(BOOL revert) {
@@ -194,6 +221,7 @@ void CDialog::CreateDialogWindow(const DialogTemplate& dialogTemplate) {
         const CRect rect = m_units.Map(
             CRect{control.x, control.y, control.x + control.cx, control.y + control.cy});
         widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        widget->installEventFilter(m_window.get());
         if (widget->focusPolicy() != Qt::NoFocus) {
             if (!m_tabOrder.empty()) {
                 QWidget::setTabOrder(m_tabOrder.back(), widget);
@@ -217,7 +245,7 @@ void CDialog::DestroyDialogWindow() {
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
     }
-    m_qtTimerIds.clear();
+    m_timers.clear();
     m_items.clear();
     m_tabOrder.clear();
     m_systemMenu.reset();

@@ -4,6 +4,7 @@
 #include "framework/menu.h"
 #include "framework/wnd.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,11 +33,14 @@ public:
     CWnd* GetDlgItem(int id) const;
     void MapDialogRect(CRect* rect) const;
 
-    // Ticks arrive as WM_TIMER with the timer's id, also inside nested modal loops.
+    // Ticks arrive as WM_TIMER with the timer's id, also inside nested modal loops,
+    // including one that a tick's own handler opened.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
     BOOL KillTimer(UINT_PTR id);
     // Makes every SetTimer fail, as an exhausted system would.
     static void FailSetTimerForTesting(bool fail);
+    // Divides every timer's period, so that tests can run many real ticks quickly.
+    static void SpeedUpTimersForTesting(UINT factor);
 
     // Linux window managers keep their window menu to themselves, so the dialog
     // has its own, opened by Alt+Space or a right click on its background.
@@ -64,6 +68,7 @@ private:
     void FocusFirstTabStop();
     void ApplyIcons();
     void OnQtTimer(int qtTimerId);
+    void DeliverTick(UINT_PTR id, std::uint64_t serial);
     void ShowSystemMenu(const QPoint& globalPos);
     void ResetSystemMenu();
 
@@ -73,7 +78,15 @@ private:
     DialogUnits m_units;
     std::map<int, std::unique_ptr<CWnd>> m_items;
     std::vector<QWidget*> m_tabOrder;
-    std::map<UINT_PTR, int> m_qtTimerIds;
+    struct WindowTimer {
+        int qtTimerId = 0;
+        // Tells a tick queued for this timer from one queued for an earlier timer
+        // of the same id.
+        std::uint64_t serial = 0;
+        bool tickQueued = false;
+    };
+    std::map<UINT_PTR, WindowTimer> m_timers;
+    std::uint64_t m_timerSerial = 0;
     std::unique_ptr<CMenu> m_systemMenu;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;

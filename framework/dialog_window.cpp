@@ -35,8 +35,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         }
         break;
     case Qt::Key_Space:
-        if (modifiers == Qt::AltModifier) {
-            m_owner.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        if (IsWindowMenuKey(*event)) {
+            OpenWindowMenu();
             return;
         }
         break;
@@ -44,6 +44,25 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QDialog::keyPressEvent(event);
+}
+
+// Qt gives keys to the focused control first, and a button, box or edit field
+// would take Alt+Space as a plain Space; the window menu's key never reaches one.
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && IsWindowMenuKey(*static_cast<QKeyEvent*>(event))) {
+        OpenWindowMenu();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::IsWindowMenuKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Space &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+void DialogWindow::OpenWindowMenu() {
+    m_owner.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
 }
 
 // Enter clicks the focused push button, else the default one; with neither it is

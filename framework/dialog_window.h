@@ -10,6 +10,9 @@ class DialogWindow final : public QDialog {
 public:
     DialogWindow(CDialog& owner, QWidget* parent);
 
+    // Installed on each control, to take the window menu's key before it can.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -18,6 +21,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static bool IsWindowMenuKey(const QKeyEvent& event);
+    void OpenWindowMenu();
     void PressEnter();
 
     CDialog& m_owner;

@@ -4,6 +4,7 @@
 #include "framework/paint_dc.h"
 #include "framework/win_app.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -34,7 +35,7 @@ void CWnd::GetClientRect(CRect* rect) const {
 }
 
 void CWnd::UpdateWindow() {
-    m_widget->repaint();
+    QCoreApplication::sendPostedEvents(m_widget->window(), QEvent::UpdateRequest);
 }
 
 int CWnd::MessageBox(const CString& text, const char* caption, UINT type) {

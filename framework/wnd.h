@@ -19,7 +19,7 @@ public:
     void SetFocus();
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;
-    // Repaints at once, not at the next idle moment.
+    // Paints what is waiting to be painted at once, not at the next idle moment.
     void UpdateWindow();
 
     // Owned by this window; the caption defaults to the application's title.

@@ -79,6 +79,9 @@ void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
         FT_DWORD transmitQueued = 0;
         FT_DWORD events = 0;
         GetStatus(&queued, &transmitQueued, &events);
+        if (RunEndedWhileThisTickWaited()) {
+            return;
+        }
         if (queued < MEASURE_REPLY_LEN) {
             ++g_nNoReplyTicks;
             if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
@@ -112,6 +115,13 @@ void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
     }
     ReportWriteFailure();
     CDialog::OnTimer(nIDEvent);
+}
+
+// A driver call's message box runs further ticks in its own loop. Once one of
+// them has halted the run, the tick that waited for the box must not report
+// the run's fault a second time.
+bool CReaderDlg::RunEndedWhileThisTickWaited() const {
+    return !g_bDeviceFound || g_bAwaitingReply != 1;
 }
 
 // A timer that never started is not stopped either.

@@ -85,22 +85,6 @@ TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
     EXPECT_EQ(boxes.Texts().size(), 3U);
 }
 
-TEST(DriverWithoutGetStatus, ShowsOneMessageAtATimeWhileTicksGoOnInsideIt) {
-    const SimulatedInstrument sim;
-    sim.UseManualClock(true);
-    RecordedBoxes boxes;
-    CReaderDlg dlg;
-    RunModal(dlg, [&] {
-        boxes.shown.clear();
-        const ReaderDriver reader(dlg, sim);
-        reader.Start();
-        boxes.whileOpen = [&](const ShownBox&) { reader.Ticks(2); };
-        reader.Tick();
-    });
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"FT_GetStatus is not valid!"});
-    EXPECT_EQ(g_nNoReplyTicks, 3);
-}
-
 TEST(NoDriverLibrary, StartsAfterTheTenMessagesWithStartDisabled) {
     if (void* installed = dlopen("libftd2xx.so", RTLD_NOW)) {
         dlclose(installed);

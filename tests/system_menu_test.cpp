@@ -1,6 +1,7 @@
 #include "framework/paint_dc.h"
 #include "framework/resource_module.h"
 #include "framework/win_app.h"
+#include "measure/run_flags.h"
 #include "res/resource.h"
 #include "support/modal.h"
 #include "ui/reader_dlg.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +65,88 @@ TEST(SystemMenu, OtherCommandsKeepTheirDefaultEffect) {
         EXPECT_EQ(ModalOpenedBy(dlg, SC_CLOSE), "");
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+// Counts every click, toggle and text change of the dialog's controls.
+class ControlActivity {
+public:
+    explicit ControlActivity(const CDialog& dlg) {
+        for (QAbstractButton* button : dlg.GetWidget()->findChildren<QAbstractButton*>()) {
+            QObject::connect(button, &QAbstractButton::pressed, [this] { ++count; });
+            QObject::connect(button, &QAbstractButton::toggled, [this] { ++count; });
+        }
+        for (QLineEdit* field : dlg.GetWidget()->findChildren<QLineEdit*>()) {
+            QObject::connect(field, &QLineEdit::textChanged, [this] { ++count; });
+            QObject::connect(field, &QLineEdit::selectionChanged, [this] { ++count; });
+        }
+    }
+    int count = 0;
+};
+
+// Presses a key on the focused control; true when it opened the window menu,
+// which is then closed without a choice.
+bool KeyOpensWindowMenu(const CDialog& dlg, Qt::KeyboardModifiers modifiers) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    QTest::keyClick(dlg.GetWidget()->focusWidget(), Qt::Key_Space, modifiers);
+    QApplication::processEvents();
+    return opened;
+}
+
+struct FocusCase {
+    const char* name;
+    int focused;
+    bool running;
+};
+
+void PrintTo(const FocusCase& focusCase, std::ostream* os) {
+    *os << focusCase.name;
+}
+
+class WindowMenuKey : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(WindowMenuKey, OpensTheMenuAndReachesNoControl) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        if (GetParam().running) {
+            ClickButton(dlg, IDC_START);
+        }
+        CWnd* focused = dlg.GetDlgItem(GetParam().focused);
+        ASSERT_TRUE(focused->IsWindowEnabled());
+        focused->SetFocus();
+        ASSERT_EQ(dlg.GetWidget()->focusWidget(), focused->GetWidget());
+        const int measuring = g_bMeasuring;
+        const ControlActivity activity(dlg);
+
+        EXPECT_TRUE(KeyOpensWindowMenu(dlg, Qt::AltModifier));
+        EXPECT_EQ(activity.count, 0);
+        EXPECT_EQ(g_bMeasuring, measuring);
+        EXPECT_TRUE(dlg.GetWidget()->isVisible());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(FocusedControls, WindowMenuKey,
+                         ::testing::Values(FocusCase{"Start", IDC_START, false},
+                                           FocusCase{"Stop", IDC_STOP, true},
+                                           FocusCase{"Exit", IDC_EXIT, false},
+                                           FocusCase{"Rec", IDC_REC, true},
+                                           FocusCase{"Heartbeat", IDC_HEARTBEAT, false},
+                                           FocusCase{"IntervalField", IDC_INTERVAL, false},
+                                           FocusCase{"ReadOnlyField", IDC_TEMP_C, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(WindowMenuKey, SpaceAloneStillPressesTheFocusedButton) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        dlg.GetDlgItem(IDC_START)->SetFocus();
+        EXPECT_FALSE(KeyOpensWindowMenu(dlg, Qt::NoModifier));
+        EXPECT_EQ(g_bMeasuring, 1);
+    });
 }
 
 TEST(AboutBox, IsOwnedByTheMainDialogAndEndsWithItsDefaultButton) {

@@ -4,21 +4,30 @@
 #include "support/modal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-// A dialog that only counts its timer messages.
+// A dialog that counts its timer messages and hands each to the test.
 class TickCountingDialog : public CDialog {
 public:
     TickCountingDialog() : CDialog(IDD_ABOUT) {}
 
     std::vector<UINT_PTR> ticks;
+    std::function<void()> onTick;
 
 protected:
-    void OnTimer(UINT_PTR id) { ticks.push_back(id); }
+    void OnTimer(UINT_PTR id) {
+        ticks.push_back(id);
+        if (onTick) {
+            onTick();
+        }
+    }
 
     static const MessageMap& messageMap() {
         static const MessageMap map{
@@ -29,30 +38,43 @@ protected:
     const MessageMap* GetMessageMap() const override { return &messageMap(); }
 };
 
-TEST(WindowTimer, TicksKeepArrivingWhileAModalBoxIsOpen) {
+// Shows a real box, with its own nested event loop, until enough() holds; after
+// two seconds it closes anyway, so a timer that stopped cannot hang the test.
+void ShowBoxUntil(const CDialog& dlg, const std::function<bool()>& enough) {
+    QElapsedTimer open;
+    open.start();
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (enough() || open.elapsed() > 2000) {
+            if (QWidget* box = QApplication::activeModalWidget(); box != dlg.GetWidget()) {
+                qobject_cast<QMessageBox*>(box)->accept();
+            }
+        }
+    });
+    watcher.start(1);
+    MessageBoxPresenter* recording = SetMessageBoxPresenter(nullptr);
+    ShowMessageBox(dlg.GetWidget(), "waiting", "caption", MB_OK);
+    SetMessageBoxPresenter(recording);
+}
+
+TEST(WindowTimer, ABoxOpenedByATickSeesTheTicksThatFollow) {
     TickCountingDialog dlg;
     RunModal(dlg, [&] {
-        ASSERT_EQ(dlg.SetTimer(18, 1), 18U);
-        // Closes the real box once two ticks have arrived inside its loop.
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (dlg.ticks.size() >= 2) {
-                if (QWidget* box = QApplication::activeModalWidget(); box != dlg.GetWidget()) {
-                    qobject_cast<QMessageBox*>(box)->accept();
-                }
+        std::size_t ticksWhileOpen = 0;
+        dlg.onTick = [&] {
+            if (dlg.ticks.size() == 1) {
+                ShowBoxUntil(dlg, [&] { return dlg.ticks.size() >= 4; });
+                ticksWhileOpen = dlg.ticks.size() - 1;
             }
-        });
-        watcher.start(1);
-        // A real box, with its own nested event loop.
-        MessageBoxPresenter* recording = SetMessageBoxPresenter(nullptr);
-        ShowMessageBox(dlg.GetWidget(), "waiting", "caption", MB_OK);
-        SetMessageBoxPresenter(recording);
-        EXPECT_GE(dlg.ticks.size(), 2U);
+        };
+        ASSERT_EQ(dlg.SetTimer(18, 5), 18U);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticksWhileOpen > 0; }, 3000));
+        EXPECT_GE(ticksWhileOpen, 3U);
         EXPECT_EQ(dlg.ticks.front(), 18U);
 
         EXPECT_TRUE(dlg.KillTimer(18));
         const std::size_t afterKill = dlg.ticks.size();
-        QApplication::processEvents();
+        QTest::qWait(20);
         EXPECT_EQ(dlg.ticks.size(), afterKill);
         EXPECT_FALSE(dlg.KillTimer(18));
     });

@@ -95,6 +95,7 @@ private:
     void IdentifyDevice();
 
     FT_STATUS SendMeasureCommand();
+    bool RunEndedWhileThisTickWaited() const;
     void StopPollTimer();
     void HaltRun(const char* message);
     void ShowReading(const BYTE* reply);
