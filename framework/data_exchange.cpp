@@ -29,7 +29,14 @@ bool IsBlank(char c) {
 
 void ShowText(QLineEdit* edit, const CString& text) {
     // Like a window text, the shown text ends at the first NUL byte.
-    edit->setText(QString::fromLatin1(text.c_str()));
+    const QString shown = QString::fromLatin1(text.c_str());
+    // Setting an unchanged text would only lay it out and paint it again; what
+    // the copy does show of it is a field with no selection, scrolled to its start.
+    if (edit->text() == shown) {
+        edit->deselect();
+    } else {
+        edit->setText(shown);
+    }
     edit->setCursorPosition(0);
 }
 

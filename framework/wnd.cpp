@@ -14,6 +14,12 @@ constexpr UINT kSysCommandMask = 0xFFF0;
 
 BOOL CWnd::EnableWindow(BOOL enable) {
     const BOOL wasDisabled = !m_widget->isEnabled();
+    // The system leaves the focus on a control it disables, where it shows
+    // nothing; Qt would hand it to the next control, often an edit field whose
+    // caret then blinks.
+    if (!enable && m_widget->window()->focusWidget() == m_widget) {
+        m_widget->clearFocus();
+    }
     m_widget->setEnabled(enable != FALSE);
     return wasDisabled;
 }
