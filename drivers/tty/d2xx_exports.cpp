@@ -7,11 +7,14 @@
 #include "drivers/tty/serial_devices.h"
 #include "drivers/tty/tty_control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <string>
 #include <sys/eventfd.h>
@@ -66,25 +67,33 @@ std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device, const DeviceR
         }
         return nullptr;
     }
-    // TIOCEXCL keeps other users out; the lock keeps out other programs of ours,
-    // root's included.
+    // Every descriptor is closed before a complaint, which may throw.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        Complain(device, "is busy", "another program holds it; close that program first");
         ::close(fd);
+        Complain(device, "is busy", "another program holds it; close that program first");
         return nullptr;
     }
     termios found{};
     if (::tcgetattr(fd, &found) != 0) {
-        Complain(device, "is not a serial device", std::strerror(errno));
+        const int error = errno;
         ::close(fd);
+        Complain(device, "is not a serial device", std::strerror(error));
         return nullptr;
     }
     const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (cancelFd < 0) {
-        Complain(device, "cannot be opened", std::strerror(errno));
+    std::unique_ptr<TtyPort> port(cancelFd < 0 ? nullptr
+                                               : new (std::nothrow) TtyPort(fd, cancelFd, found));
+    if (!port) {
+        const int error = cancelFd < 0 ? errno : ENOMEM;
         ::close(fd);
+        if (cancelFd >= 0) {
+            ::close(cancelFd);
+        }
+        Complain(device, "cannot be opened", std::strerror(error));
         return nullptr;
     }
+    // The lock above keeps out other programs of ours, root's included; TIOCEXCL
+    // keeps out other users.
     ::ioctl(fd, TIOCEXCL);
     termios settings = found;
     ::cfmakeraw(&settings);
@@ -92,7 +101,7 @@ std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device, const DeviceR
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     ::tcsetattr(fd, TCSANOW, &settings);
-    return std::unique_ptr<TtyPort>(new TtyPort(fd, cancelFd, found));
+    return port;
 }
 
 TtyPort::~TtyPort() {
