@@ -41,6 +41,7 @@ std::string NthLine(int n) {
 class DataLog : public ::testing::Test {
 protected:
     DataLog() { FixCurrentTimeForTesting(kFixedTime); }
+    void SetUp() override { SKIP_UNLESS_LOADED(sim); }
 
     INT_PTR Run(const std::function<void(const ReaderDriver&)>& steps) {
         return RunModal(dlg, [&] { steps(ReaderDriver(dlg, sim)); });

@@ -2,13 +2,13 @@
 #include "measure/run_flags.h"
 #include "res/resource.h"
 #include "support/driver_calls.h"
+#include "support/driver_library.h"
 #include "support/modal.h"
 #include "support/recorded_boxes.h"
 #include "support/running_reader.h"
 #include "support/simulated_instrument.h"
 
 #include <QLineEdit>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 // Each suite here runs in its own process, with the loader's search path leading
@@ -26,6 +26,7 @@ std::vector<CString> NotValidMessages(std::size_t firstUnbound) {
 
 TEST(DriverBinding, BindsAllFourteenSilentlyAndEveryWrapperReachesTheLibrary) {
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     dlg.LoadDriver();
@@ -39,6 +40,7 @@ TEST(DriverBinding, BindsAllFourteenSilentlyAndEveryWrapperReachesTheLibrary) {
 
 TEST(DriverWithoutRead, LeavesReadAndEveryEntryPointAfterItUnbound) {
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     dlg.LoadDriver();
@@ -61,6 +63,7 @@ TEST(DriverWithoutRead, LeavesReadAndEveryEntryPointAfterItUnbound) {
 
 TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     dlg.LoadDriver();
@@ -86,9 +89,9 @@ TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
 }
 
 TEST(NoDriverLibrary, StartsAfterTheTenMessagesWithStartDisabled) {
-    if (void* installed = dlopen("libftd2xx.so", RTLD_NOW)) {
-        dlclose(installed);
-        GTEST_SKIP() << "a D2XX library is installed on this machine";
+    if (const DriverLibrary installed; installed) {
+        GTEST_SKIP() << "This test needs the loader to find no libftd2xx.so, but it finds "
+                     << installed.Path() << ".";
     }
     RecordedBoxes boxes;
     CReaderDlg dlg;

@@ -14,6 +14,8 @@ const std::string kPollAndSend = "FT_GetStatus()\nFT_Read(24)\nFT_Write(12 6\\r,
 
 class PollCycle : public ::testing::Test {
 protected:
+    void SetUp() override { SKIP_UNLESS_LOADED(sim); }
+
     // Runs the main dialog with the simulated instrument and hands the test a
     // driver for it.
     void Run(const std::function<void(const ReaderDriver&)>& steps) {

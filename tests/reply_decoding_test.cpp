@@ -31,6 +31,7 @@ std::string WithOnlyRMarker(BYTE status) {
 TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
     const DecodingCase& testCase = GetParam();
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         dlg.m_strTempC = "old C";
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReplyDecoding, ShowsAValueInExponentFormWhole) {
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         const std::string reply = Reply(0x88, "1000.000 ", "9e99");
@@ -97,6 +99,7 @@ TEST(ReplyDecoding, ShowsAValueInExponentFormWhole) {
 
 TEST(Heartbeat, OneBecomesZeroAndAnythingElseBecomesOne) {
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         const std::string spaces(24, ' ');

@@ -49,6 +49,7 @@ TEST(DriverWithoutGetStatus, ItsHeldMessageLetsTicksRunAndTheNoReplyFaultComesOn
     constexpr int kPeriodMs = 50;
     const FastTimers fastTimers(1000 / kPeriodMs);
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     QElapsedTimer sinceStart;
@@ -85,6 +86,7 @@ TEST(TicksInsideBoxes, TheWriteFailureMessageDoesNotPauseTheReadings) {
     constexpr int kPeriodMs = 200;
     const FastTimers fastTimers(1000 / kPeriodMs);
     const SimulatedInstrument sim;
+    SKIP_UNLESS_LOADED(sim);
     sim.UseManualClock(false);
     RecordedBoxes boxes;
     CReaderDlg dlg;

@@ -1,3 +1,4 @@
+#include "drivers/tty/deadline.h"
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "res/resource.h"
@@ -12,11 +13,20 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
+#include <vector>
 
 // These run with the loader's search path leading to the tty-backed driver.
 
@@ -26,7 +36,12 @@ constexpr char kDescription[] = "Tesk Varnol ZavediRarav";
 
 class TtyDriverLibrary : public ::testing::Test {
 protected:
-    void UseDevices() { driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str()); }
+    void SetUp() override { SKIP_UNLESS_LOADED(driver); }
+
+    void UseDevices() {
+        driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str(),
+                        devices.SystemRoot().c_str());
+    }
 
     FT_STATUS OpenByDescription(const char* description, FT_HANDLE* handle) {
         std::string text = description;
@@ -229,31 +244,312 @@ TEST_F(TtyDriverLibrary, SaysWhenTheDeviceIsBusy) {
     driver.close(first);
 }
 
-TEST_F(TtyDriverLibrary, SaysWhenPermissionIsDenied) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may open any device";
+TEST_F(TtyDriverLibrary, ListsAndOpensBesideATtyNumberTooLongForAnyInteger) {
+    PseudoTerminal odd;
+    devices.Add("99999999999999999999", "Another device", "Z", odd.FarPath());
+    devices.Add(3, kDescription, "A", terminal.FarPath());
+    UseDevices();
+
+    FT_DWORD count = 0;
+    EXPECT_EQ(driver.listDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    EXPECT_EQ(count, 2U);
+    char serial[64] = {};
+    EXPECT_EQ(driver.listDevices(reinterpret_cast<void*>(std::uintptr_t{1}), serial,
+                                 FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER),
+              FT_OK);
+    EXPECT_STREQ(serial, "Z");
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    char byte[] = "x";
+    FT_DWORD written = 0;
+    driver.write(handle, byte, 1, &written);
+    EXPECT_EQ(Received(terminal, 1), "x");
+    driver.close(handle);
+}
+
+TEST_F(TtyDriverLibrary, GivesTheLineBackAsItFoundIt) {
+    termios found{};
+    ASSERT_EQ(tcgetattr(terminal.Near(), &found), 0);
+    cfsetspeed(&found, B2400);
+    found.c_cflag |= PARENB | CSTOPB;
+    found.c_iflag |= IXANY;
+    ASSERT_EQ(tcsetattr(terminal.Near(), TCSANOW, &found), 0);
+    ASSERT_EQ(tcgetattr(terminal.Near(), &found), 0);
+
+    FT_HANDLE handle = OpenTheInstrument();
+    EXPECT_EQ(driver.setBaudRate(handle, 9600), FT_OK);
+    EXPECT_EQ(driver.setDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
+              FT_OK);
+    EXPECT_EQ(driver.setFlowControl(handle, FT_FLOW_XON_XOFF, 0x11, 0x13), FT_OK);
+    EXPECT_EQ(driver.close(handle), FT_OK);
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal.Near(), &after), 0);
+    EXPECT_EQ(after.c_iflag, found.c_iflag);
+    EXPECT_EQ(after.c_oflag, found.c_oflag);
+    EXPECT_EQ(after.c_cflag, found.c_cflag);
+    EXPECT_EQ(after.c_lflag, found.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&found));
+    EXPECT_EQ(std::memcmp(after.c_cc, found.c_cc, sizeof found.c_cc), 0);
+}
+
+TEST_F(TtyDriverLibrary, AWriteToADeviceThatDoesNotReadEndsAtItsTimeout) {
+    FT_HANDLE handle = OpenTheInstrument();
+    driver.setTimeouts(handle, 200, 200);
+    std::vector<char> bytes(std::size_t{1} << 20, 'x');
+    const auto size = static_cast<FT_DWORD>(bytes.size());
+    FT_DWORD written = 0;
+    auto write = std::async(std::launch::async,
+                            [&] { return driver.write(handle, bytes.data(), size, &written); });
+    if (write.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the write outlived its timeout by far";
+        terminal.HangUp();
     }
-    ASSERT_EQ(chmod(terminal.FarPath().c_str(), 0), 0);
+    EXPECT_EQ(write.get(), FT_OK);
+    EXPECT_GT(written, 0U);
+    EXPECT_LT(written, size);
+    driver.close(handle);
+}
+
+// The file descriptors this process has open.
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+}
+
+struct NullCase {
+    const char* name;
+    // Passes null for one out-pointer and `untouched` for any other.
+    std::function<FT_STATUS(const TtyDriver&, FT_HANDLE, FT_DWORD* untouched)> call;
+};
+
+void PrintTo(const NullCase& testCase, std::ostream* os) {
+    *os << testCase.name;
+}
+
+class NullOutPointer : public TtyDriverLibrary, public ::testing::WithParamInterface<NullCase> {};
+
+TEST_P(NullOutPointer, IsRefusedAndChangesNothing) {
+    FT_HANDLE handle = OpenTheInstrument();
+    Send("abc");
+    const std::size_t descriptors = OpenDescriptors();
+
+    FT_DWORD untouched = 7;
+    EXPECT_EQ(GetParam().call(driver, handle, &untouched), FT_INVALID_PARAMETER);
+    EXPECT_EQ(untouched, 7U);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    int sent = -1;
+    ASSERT_EQ(::ioctl(terminal.Near(), FIONREAD, &sent), 0);
+    EXPECT_EQ(sent, 0);
+    driver.setTimeouts(handle, 500, 500);
+    char bytes[3] = {};
+    FT_DWORD got = 0;
+    EXPECT_EQ(driver.read(handle, bytes, 3, &got), FT_OK);
+    EXPECT_EQ(std::string(bytes, got), "abc");
+    EXPECT_EQ(driver.close(handle), FT_OK);
+}
+
+// Named so that they run with the tty-backed driver, as the suites above.
+INSTANTIATE_TEST_SUITE_P(
+    TtyDriver, NullOutPointer,
+    ::testing::Values(
+        NullCase{"OpenByNumber",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD*) { return d.open(0, nullptr); }},
+        NullCase{"OpenByDescription",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD*) {
+                     std::string description = kDescription;
+                     return d.openEx(description.data(), FT_OPEN_BY_DESCRIPTION, nullptr);
+                 }},
+        NullCase{"CountDevices",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD*) {
+                     return d.listDevices(nullptr, nullptr, FT_LIST_NUMBER_ONLY);
+                 }},
+        NullCase{"ListOneDevice",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD*) {
+                     return d.listDevices(nullptr, nullptr,
+                                          FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION);
+                 }},
+        NullCase{"ListAllWithoutPlaces",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD* untouched) {
+                     return d.listDevices(nullptr, untouched, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION);
+                 }},
+        NullCase{"ListAllWithoutCount",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD*) {
+                     char place[64] = {};
+                     char* places[] = {place, nullptr};
+                     return d.listDevices(places, nullptr, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION);
+                 }},
+        NullCase{"ListAllIntoTooFewPlaces",
+                 [](const TtyDriver& d, FT_HANDLE, FT_DWORD* untouched) {
+                     char* places[] = {nullptr};
+                     return d.listDevices(places, untouched, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION);
+                 }},
+        NullCase{"ReadCount",
+                 [](const TtyDriver& d, FT_HANDLE h, FT_DWORD*) {
+                     char bytes[3];
+                     return d.read(h, bytes, 3, nullptr);
+                 }},
+        NullCase{"ReadBuffer",
+                 [](const TtyDriver& d, FT_HANDLE h, FT_DWORD* untouched) {
+                     return d.read(h, nullptr, 3, untouched);
+                 }},
+        NullCase{"WriteCount",
+                 [](const TtyDriver& d, FT_HANDLE h, FT_DWORD*) {
+                     char bytes[] = "xyz";
+                     return d.write(h, bytes, 3, nullptr);
+                 }},
+        NullCase{"WriteBuffer",
+                 [](const TtyDriver& d, FT_HANDLE h, FT_DWORD* untouched) {
+                     return d.write(h, nullptr, 3, untouched);
+                 }},
+        NullCase{"QueueStatus", [](const TtyDriver& d, FT_HANDLE h,
+                                   FT_DWORD*) { return d.getQueueStatus(h, nullptr); }},
+        NullCase{"StatusReceived",
+                 [](const TtyDriver& d, FT_HANDLE h, FT_DWORD* untouched) {
+                     return d.getStatus(h, nullptr, untouched, untouched);
+                 }},
+        NullCase{"StatusUnsent",
+                 [](const TtyDriver& d, FT_HANDLE h,
+                    FT_DWORD* untouched) { return d.getStatus(h, untouched, nullptr, untouched); }},
+        NullCase{
+            "StatusEvents",
+            [](const TtyDriver& d, FT_HANDLE h,
+               FT_DWORD* untouched) { return d.getStatus(h, untouched, untouched, nullptr); }}),
+    [](const ::testing::TestParamInfo<NullCase>& info) { return info.param.name; });
+
+// For as long as it lives, the process opens files as a user without access to
+// the node: as root, as the user nobody; otherwise as its owner with every
+// permission of the owner taken away.
+class WithoutAccess {
+public:
+    explicit WithoutAccess(const std::string& node) : m_node(node) {
+        if (m_asRoot) {
+            EXPECT_EQ(::seteuid(kNobody), 0);
+        } else {
+            EXPECT_EQ(::stat(node.c_str(), &m_found), 0);
+            EXPECT_EQ(::chmod(node.c_str(), m_found.st_mode & 0070), 0);
+        }
+    }
+    ~WithoutAccess() {
+        if (m_asRoot) {
+            EXPECT_EQ(::seteuid(0), 0);
+        } else {
+            EXPECT_EQ(::chmod(m_node.c_str(), m_found.st_mode & 07777), 0);
+        }
+    }
+    WithoutAccess(const WithoutAccess&) = delete;
+    WithoutAccess& operator=(const WithoutAccess&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    const bool m_asRoot = ::geteuid() == 0;
+    std::string m_node;
+    struct stat m_found {};
+};
+
+struct AccessCase {
+    const char* name;
+    const char* ruleFolder; // null: the rule is not installed
+};
+
+void PrintTo(const AccessCase& testCase, std::ostream* os) {
+    *os << testCase.name;
+}
+
+class PermissionDenied : public TtyDriverLibrary,
+                         public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(PermissionDenied, NamesTheGroupOfTheNodeAndWhetherTheRuleIsInstalled) {
+    const char* ruleFolder = GetParam().ruleFolder;
+    if (ruleFolder != nullptr) {
+        devices.InstallRule(ruleFolder);
+    }
     devices.Add(0, kDescription, "A", terminal.FarPath());
     UseDevices();
-    FT_HANDLE handle = nullptr;
+    struct stat node {};
+    ASSERT_EQ(::stat(terminal.FarPath().c_str(), &node), 0);
+    const group* owner = ::getgrgid(node.st_gid);
+    ASSERT_NE(owner, nullptr);
+    const std::string groupName = owner->gr_name;
+
+    FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(0x1234);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_DEVICE_NOT_OPENED);
+    {
+        const WithoutAccess other(terminal.FarPath());
+        EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_DEVICE_NOT_OPENED);
+    }
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("permission denied"), std::string::npos) << said;
-    EXPECT_NE(said.find("dialout"), std::string::npos);
+    EXPECT_EQ(handle, reinterpret_cast<FT_HANDLE>(0x1234));
+    EXPECT_NE(said.find("permission denied: it belongs to the group " + groupName +
+                        ": add "
+                        "yourself to it (sudo usermod -aG " +
+                        groupName + " $USER, then log in again)"),
+              std::string::npos)
+        << said;
+    const std::string rule =
+        ruleFolder == nullptr
+            ? "or install the reader's udev rule 70-tesk-varnol.rules, which is not installed"
+            : "; the reader's udev rule is installed (" + devices.SystemRoot() + "/" + ruleFolder +
+                  "/70-tesk-varnol.rules): if the instrument was plugged in before it was, run "
+                  "sudo udevadm control --reload and plug the instrument in again";
+    EXPECT_NE(said.find(rule), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TtyDriver, PermissionDenied,
+    ::testing::Values(AccessCase{"NotInstalled", nullptr},
+                      AccessCase{"InstalledByHand", "etc/udev/rules.d"},
+                      AccessCase{"InstalledByThePackage", "usr/lib/udev/rules.d"}),
+    [](const ::testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+
+struct DeadlineCase {
+    const char* name;
+    FT_DWORD timeoutMs;
+    std::chrono::microseconds elapsed;
+    int pollMs;
+};
+
+void PrintTo(const DeadlineCase& testCase, std::ostream* os) {
+    *os << testCase.name;
+}
+
+class Deadlines : public ::testing::TestWithParam<DeadlineCase> {};
+
+TEST_P(Deadlines, TellsPollHowLongToWait) {
+    const auto start = Deadline::Clock::now();
+    const Deadline deadline(GetParam().timeoutMs, start);
+    EXPECT_EQ(deadline.PollMs(start + GetParam().elapsed), GetParam().pollMs);
+}
+
+using std::chrono::microseconds;
+INSTANTIATE_TEST_SUITE_P(
+    TtyDriver, Deadlines,
+    ::testing::Values(DeadlineCase{"ZeroWaitsForEver", 0, microseconds(0), -1},
+                      DeadlineCase{"OneMillisecond", 1, microseconds(0), 1},
+                      DeadlineCase{"PartOfAMillisecondLeft", 100, microseconds(99'500), 1},
+                      DeadlineCase{"Passed", 100, microseconds(100'000), 0},
+                      DeadlineCase{"LongPassed", 100, microseconds(5'000'000), 0},
+                      DeadlineCase{"LargestPoll", 0x7fffffff, microseconds(0), INT_MAX},
+                      DeadlineCase{"TwoToTheThirtyFirst", 0x80000000, microseconds(0), INT_MAX},
+                      DeadlineCase{"Largest", 0xffffffff, microseconds(0), INT_MAX},
+                      DeadlineCase{"LargestNearlyPassed", 0xffffffff,
+                                   microseconds(std::int64_t{0xffffffff - 10} * 1000), 10}),
+    [](const ::testing::TestParamInfo<DeadlineCase>& info) { return info.param.name; });
 
 // The reader's whole path over real tty I/O: the simulated instrument runs as a
 // program behind a pseudo-terminal that the fake sysfs presents as a ttyUSB.
 class TtyDriverReader : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_UNLESS_LOADED(driver);
         instrument.start(TTY_INSTRUMENT_PATH, {"--celsius", "23.456"});
         ASSERT_TRUE(instrument.waitForReadyRead(10000));
         const std::string farSide = instrument.readLine().trimmed().toStdString();
         devices.Add(0, kDescription, "TV000001", farSide);
-        driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str());
+        driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str(),
+                        devices.SystemRoot().c_str());
         FixCurrentTimeForTesting(kFixedTime);
     }
     void TearDown() override {

@@ -1,36 +1,50 @@
 // The driver library's entry points over the kernel's serial driver: a USB
 // serial device is found through sysfs by the strings its USB device reports and
-// opened as its /dev/ttyUSBn.
+// opened as its /dev/ttyUSBn. Any thread may call them; each checks its arguments
+// before any work, and none lets a C++ exception reach its C caller.
 
+#include "drivers/tty/open_ports.h"
 #include "drivers/tty/serial_devices.h"
 #include "drivers/tty/tty_control.h"
-#include "drivers/tty/tty_port.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kListedStringSize = 64;
 
+std::mutex g_rootsMutex;
 DeviceRoots g_roots;
-std::map<FT_HANDLE, std::unique_ptr<TtyPort>> g_ports;
+OpenPorts g_ports;
 
-TtyPort* Port(FT_HANDLE handle) {
-    const auto found = g_ports.find(handle);
-    return found == g_ports.end() ? nullptr : found->second.get();
+DeviceRoots Roots() {
+    const std::lock_guard lock(g_rootsMutex);
+    return g_roots;
 }
 
-FT_STATUS OpenDevice(const SerialDevice& device, FT_HANDLE* handle) {
-    std::unique_ptr<TtyPort> port = TtyPort::Open(device);
+template <class Body> FT_STATUS Guarded(Body body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return FT_INSUFFICIENT_RESOURCES;
+    } catch (...) {
+        return FT_OTHER_ERROR;
+    }
+}
+
+FT_STATUS OpenDevice(const SerialDevice& device, const DeviceRoots& roots, FT_HANDLE* handle) {
+    std::unique_ptr<TtyPort> port = TtyPort::Open(device, roots);
     if (!port) {
         return FT_DEVICE_NOT_OPENED;
     }
-    *handle = port.get();
-    g_ports.emplace(*handle, std::move(port));
+    *handle = g_ports.Add(std::move(port));
     return FT_OK;
 }
 
@@ -44,26 +58,54 @@ void CopyListed(const std::string& text, void* destination) {
     static_cast<char*>(destination)[length] = '\0';
 }
 
+FT_STATUS ListAll(char** strings, FT_DWORD* count, FT_DWORD flags) {
+    const std::vector<SerialDevice> devices = ListSerialDevices(Roots());
+    // The caller's array ends at its first null entry; one that holds fewer
+    // places than there are devices gets nothing written.
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (strings[i] == nullptr) {
+            return FT_INVALID_PARAMETER;
+        }
+    }
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        CopyListed(Field(devices[i], flags), strings[i]);
+    }
+    *count = static_cast<FT_DWORD>(devices.size());
+    return FT_OK;
+}
+
 } // namespace
 
 extern "C" {
 
-void tvtty_set_roots(const char* sysfsRoot, const char* devRoot) {
-    if (sysfsRoot != nullptr) {
-        g_roots.sysfs = sysfsRoot;
-    }
-    if (devRoot != nullptr) {
-        g_roots.dev = devRoot;
-    }
+void tvtty_set_roots(const char* sysfsRoot, const char* devRoot, const char* systemRoot) {
+    Guarded([&] {
+        const std::lock_guard lock(g_rootsMutex);
+        if (sysfsRoot != nullptr) {
+            g_roots.sysfs = sysfsRoot;
+        }
+        if (devRoot != nullptr) {
+            g_roots.dev = devRoot;
+        }
+        if (systemRoot != nullptr) {
+            g_roots.system = systemRoot;
+        }
+        return FT_OK;
+    });
 }
 
 FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
-    const std::vector<SerialDevice> devices = ListSerialDevices(g_roots);
-    if (handle == nullptr || deviceNumber < 0 ||
-        static_cast<std::size_t>(deviceNumber) >= devices.size()) {
-        return FT_DEVICE_NOT_FOUND;
+    if (handle == nullptr) {
+        return FT_INVALID_PARAMETER;
     }
-    return OpenDevice(devices[static_cast<std::size_t>(deviceNumber)], handle);
+    return Guarded([&] {
+        const DeviceRoots roots = Roots();
+        const std::vector<SerialDevice> devices = ListSerialDevices(roots);
+        if (deviceNumber < 0 || static_cast<std::size_t>(deviceNumber) >= devices.size()) {
+            return FT_DEVICE_NOT_FOUND;
+        }
+        return OpenDevice(devices[static_cast<std::size_t>(deviceNumber)], roots, handle);
+    });
 }
 
 FT_STATUS FT_OpenEx(void* arg, FT_DWORD flags, FT_HANDLE* handle) {
@@ -73,112 +115,149 @@ FT_STATUS FT_OpenEx(void* arg, FT_DWORD flags, FT_HANDLE* handle) {
     if (flags != FT_OPEN_BY_DESCRIPTION && flags != FT_OPEN_BY_SERIAL_NUMBER) {
         return FT_NOT_SUPPORTED;
     }
-    const std::string_view wanted = static_cast<const char*>(arg);
-    for (const SerialDevice& device : ListSerialDevices(g_roots)) {
-        if (Field(device, flags) == wanted) {
-            return OpenDevice(device, handle);
+    return Guarded([&] {
+        const DeviceRoots roots = Roots();
+        const std::string_view wanted = static_cast<const char*>(arg);
+        for (const SerialDevice& device : ListSerialDevices(roots)) {
+            if (Field(device, flags) == wanted) {
+                return OpenDevice(device, roots, handle);
+            }
         }
-    }
-    std::fprintf(stderr,
-                 "libftd2xx (tty): no USB serial device with the %s \"%.*s\" under %s: plug the "
-                 "instrument in, and check that the kernel's ftdi_sio driver has claimed it "
-                 "(it then shows as /dev/ttyUSBn)\n",
-                 flags == FT_OPEN_BY_DESCRIPTION ? "description" : "serial number",
-                 static_cast<int>(wanted.size()), wanted.data(),
-                 (g_roots.sysfs / "class" / "tty").c_str());
-    return FT_DEVICE_NOT_FOUND;
+        std::fprintf(stderr,
+                     "libftd2xx (tty): no USB serial device with the %s \"%.*s\" under %s: plug "
+                     "the instrument in, and check that the kernel's ftdi_sio driver has claimed "
+                     "it (it then shows as /dev/ttyUSBn)\n",
+                     flags == FT_OPEN_BY_DESCRIPTION ? "description" : "serial number",
+                     static_cast<int>(wanted.size()), wanted.data(),
+                     (roots.sysfs / "class" / "tty").c_str());
+        return FT_DEVICE_NOT_FOUND;
+    });
 }
 
 FT_STATUS FT_ListDevices(void* arg1, void* arg2, FT_DWORD flags) {
-    const std::vector<SerialDevice> devices = ListSerialDevices(g_roots);
-    if ((flags & FT_LIST_NUMBER_ONLY) != 0) {
-        *static_cast<FT_DWORD*>(arg1) = static_cast<FT_DWORD>(devices.size());
-        return FT_OK;
-    }
-    if ((flags & FT_LIST_BY_INDEX) != 0) {
-        const auto index = reinterpret_cast<std::uintptr_t>(arg1);
-        if (index >= devices.size()) {
-            return FT_DEVICE_NOT_FOUND;
+    return Guarded([&] {
+        if ((flags & FT_LIST_NUMBER_ONLY) != 0) {
+            if (arg1 == nullptr) {
+                return FT_INVALID_PARAMETER;
+            }
+            *static_cast<FT_DWORD*>(arg1) =
+                static_cast<FT_DWORD>(ListSerialDevices(Roots()).size());
+            return FT_OK;
         }
-        CopyListed(Field(devices[index], flags), arg2);
-        return FT_OK;
-    }
-    if ((flags & FT_LIST_ALL) != 0) {
-        char** strings = static_cast<char**>(arg1);
-        for (std::size_t i = 0; i < devices.size(); ++i) {
-            CopyListed(Field(devices[i], flags), strings[i]);
+        if ((flags & FT_LIST_BY_INDEX) != 0) {
+            if (arg2 == nullptr) {
+                return FT_INVALID_PARAMETER;
+            }
+            const std::vector<SerialDevice> devices = ListSerialDevices(Roots());
+            const auto index = reinterpret_cast<std::uintptr_t>(arg1);
+            if (index >= devices.size()) {
+                return FT_DEVICE_NOT_FOUND;
+            }
+            CopyListed(Field(devices[index], flags), arg2);
+            return FT_OK;
         }
-        *static_cast<FT_DWORD*>(arg2) = static_cast<FT_DWORD>(devices.size());
-        return FT_OK;
-    }
-    return FT_INVALID_PARAMETER;
+        if ((flags & FT_LIST_ALL) != 0) {
+            if (arg1 == nullptr || arg2 == nullptr) {
+                return FT_INVALID_PARAMETER;
+            }
+            return ListAll(static_cast<char**>(arg1), static_cast<FT_DWORD*>(arg2), flags);
+        }
+        return FT_INVALID_PARAMETER;
+    });
 }
 
 FT_STATUS FT_Close(FT_HANDLE handle) {
-    return g_ports.erase(handle) == 1 ? FT_OK : FT_INVALID_HANDLE;
+    return Guarded([&] { return g_ports.Close(handle); });
 }
 
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, FT_DWORD bytesToRead, FT_DWORD* bytesReturned) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->Read(buffer, bytesToRead, bytesReturned);
+    if ((buffer == nullptr && bytesToRead != 0) || bytesReturned == nullptr) {
+        return FT_INVALID_PARAMETER;
+    }
+    return Guarded([&] {
+        return g_ports.With(
+            handle, [&](TtyPort& port) { return port.Read(buffer, bytesToRead, bytesReturned); });
+    });
 }
 
 FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, FT_DWORD bytesToWrite, FT_DWORD* bytesWritten) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->Write(buffer, bytesToWrite, bytesWritten);
+    if ((buffer == nullptr && bytesToWrite != 0) || bytesWritten == nullptr) {
+        return FT_INVALID_PARAMETER;
+    }
+    return Guarded([&] {
+        return g_ports.With(
+            handle, [&](TtyPort& port) { return port.Write(buffer, bytesToWrite, bytesWritten); });
+    });
 }
 
 FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->Purge(FT_PURGE_RX | FT_PURGE_TX);
+    return Guarded([&] {
+        return g_ports.With(handle,
+                            [](TtyPort& port) { return port.Purge(FT_PURGE_RX | FT_PURGE_TX); });
+    });
 }
 
 FT_STATUS FT_Purge(FT_HANDLE handle, FT_DWORD mask) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->Purge(mask);
+    return Guarded(
+        [&] { return g_ports.With(handle, [&](TtyPort& port) { return port.Purge(mask); }); });
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, FT_DWORD readTimeoutMs, FT_DWORD writeTimeoutMs) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->SetTimeouts(readTimeoutMs, writeTimeoutMs);
+    return Guarded([&] {
+        return g_ports.With(
+            handle, [&](TtyPort& port) { return port.SetTimeouts(readTimeoutMs, writeTimeoutMs); });
+    });
 }
 
 FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, FT_DWORD* rxBytes) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->QueueStatus(rxBytes, nullptr);
+    if (rxBytes == nullptr) {
+        return FT_INVALID_PARAMETER;
+    }
+    return Guarded([&] {
+        return g_ports.With(handle,
+                            [&](TtyPort& port) { return port.QueueStatus(rxBytes, nullptr); });
+    });
 }
 
 FT_STATUS FT_SetFlowControl(FT_HANDLE handle, FT_USHORT flowControl, FT_UCHAR xon, FT_UCHAR xoff) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->SetFlowControl(flowControl, xon, xoff);
+    return Guarded([&] {
+        return g_ports.With(
+            handle, [&](TtyPort& port) { return port.SetFlowControl(flowControl, xon, xoff); });
+    });
 }
 
 FT_STATUS FT_SetBaudRate(FT_HANDLE handle, FT_DWORD baudRate) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE : port->SetBaudRate(baudRate);
+    return Guarded([&] {
+        return g_ports.With(handle, [&](TtyPort& port) { return port.SetBaudRate(baudRate); });
+    });
 }
 
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, FT_UCHAR wordLength, FT_UCHAR stopBits,
                                     FT_UCHAR parity) {
-    TtyPort* port = Port(handle);
-    return port == nullptr ? FT_INVALID_HANDLE
-                           : port->SetDataCharacteristics(wordLength, stopBits, parity);
+    return Guarded([&] {
+        return g_ports.With(handle, [&](TtyPort& port) {
+            return port.SetDataCharacteristics(wordLength, stopBits, parity);
+        });
+    });
 }
 
 FT_STATUS FT_GetStatus(FT_HANDLE handle, FT_DWORD* rxBytes, FT_DWORD* txBytes,
                        FT_DWORD* eventStatus) {
-    TtyPort* port = Port(handle);
-    if (port == nullptr) {
-        return FT_INVALID_HANDLE;
+    if (rxBytes == nullptr || txBytes == nullptr || eventStatus == nullptr) {
+        return FT_INVALID_PARAMETER;
     }
-    FT_DWORD received = 0;
-    FT_DWORD unsent = 0;
-    const FT_STATUS status = port->QueueStatus(&received, &unsent);
-    if (status == FT_OK) {
-        *rxBytes = received;
-        *txBytes = unsent;
-        *eventStatus = 0;
-    }
-    return status;
+    return Guarded([&] {
+        return g_ports.With(handle, [&](TtyPort& port) {
+            FT_DWORD received = 0;
+            FT_DWORD unsent = 0;
+            const FT_STATUS status = port.QueueStatus(&received, &unsent);
+            if (status == FT_OK) {
+                *rxBytes = received;
+                *txBytes = unsent;
+                *eventStatus = 0;
+            }
+            return status;
+        });
+    });
 }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -15,8 +16,19 @@ std::string FirstLine(const std::filesystem::path& file) {
     return line;
 }
 
-unsigned long Number(const std::string& name) {
-    return std::stoul(name.substr(kPrefix.size()));
+std::string_view Digits(const std::string& name) {
+    std::string_view digits(name);
+    digits.remove_prefix(kPrefix.size());
+    const std::size_t significant = digits.find_first_not_of('0');
+    return significant == std::string_view::npos ? std::string_view{} : digits.substr(significant);
+}
+
+// Compares the numbers as digit strings, so that no name, however long its
+// number, can overflow a conversion.
+bool ComesBefore(const SerialDevice& left, const SerialDevice& right) {
+    const std::string_view a = Digits(left.name);
+    const std::string_view b = Digits(right.name);
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 bool IsTtyUsb(const std::string& name) {
@@ -30,23 +42,23 @@ bool IsTtyUsb(const std::string& name) {
 std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots) {
     std::vector<SerialDevice> devices;
     std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(roots.sysfs / "class" / "tty", error)) {
-        const std::string name = entry.path().filename().string();
+    std::filesystem::directory_iterator entry(roots.sysfs / "class" / "tty", error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         if (!IsTtyUsb(name)) {
             continue;
         }
         // device is the USB serial port; two levels above it, its USB device.
+        std::error_code unresolved;
         const std::filesystem::path port =
-            std::filesystem::canonical(entry.path() / "device", error);
-        if (error) {
-            error.clear();
+            std::filesystem::canonical(entry->path() / "device", unresolved);
+        if (unresolved) {
             continue;
         }
         const std::filesystem::path usbDevice = port.parent_path().parent_path();
         devices.push_back({name, FirstLine(usbDevice / "product"), FirstLine(usbDevice / "serial"),
                            roots.dev / name});
     }
-    std::ranges::sort(devices, {}, [](const SerialDevice& device) { return Number(device.name); });
+    std::ranges::stable_sort(devices, ComesBefore);
     return devices;
 }

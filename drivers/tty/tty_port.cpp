@@ -1,14 +1,18 @@
 #include "drivers/tty/tty_port.h"
 
+#include "drivers/tty/access_advice.h"
+#include "drivers/tty/deadline.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
+#include <new>
 #include <poll.h>
+#include <string>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,8 +20,6 @@
 #include <utility>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct BaudRate {
     FT_DWORD rate;
@@ -33,27 +35,9 @@ constexpr std::array kBaudRates = {
     BaudRate{3000000, B3000000},
 };
 
-void Complain(const SerialDevice& device, const char* what, const char* todo) {
+void Complain(const SerialDevice& device, const char* what, const std::string& todo) {
     std::fprintf(stderr, "libftd2xx (tty): %s (\"%s\") %s: %s\n", device.node.c_str(),
-                 device.description.c_str(), what, todo);
-}
-
-// How long is left until the deadline, for poll(); -1 waits for ever.
-int RemainingMs(std::optional<Clock::time_point> deadline) {
-    if (!deadline) {
-        return -1;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-    return static_cast<int>(std::max<long long>(left.count(), 0));
-}
-
-std::optional<Clock::time_point> DeadlineAfter(FT_DWORD timeoutMs) {
-    // Like the library, a timeout of 0 waits for ever.
-    if (timeoutMs == 0) {
-        return std::nullopt;
-    }
-    return Clock::now() + std::chrono::milliseconds(timeoutMs);
+                 device.description.c_str(), what, todo.c_str());
 }
 
 bool SameSettings(const termios& wanted, const termios& actual) {
@@ -63,16 +47,19 @@ bool SameSettings(const termios& wanted, const termios& actual) {
            wanted.c_cc[VSTART] == actual.c_cc[VSTART] && wanted.c_cc[VSTOP] == actual.c_cc[VSTOP];
 }
 
+bool Failed(ssize_t n) {
+    return n < 0 && errno != EAGAIN && errno != EINTR;
+}
+
 } // namespace
 
-std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device) {
+std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device, const DeviceRoots& roots) {
+    // Non-blocking for good: every wait is a poll() bounded by the call's timeout.
     const int fd = ::open(device.node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM) {
-            Complain(device, "cannot be opened: permission denied",
-                     "add yourself to the dialout group (sudo usermod -aG dialout $USER, then "
-                     "log in again) or install the reader's udev rule");
+            Complain(device, "cannot be opened: permission denied", AccessAdvice(device, roots));
         } else if (error == EBUSY) {
             Complain(device, "is busy", "another program holds it; close that program first");
         } else {
@@ -80,91 +67,135 @@ std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device) {
         }
         return nullptr;
     }
-    // TIOCEXCL keeps other users out; the lock keeps out other programs of ours,
-    // root's included.
+    // Every descriptor is closed before a complaint, which may throw.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
         Complain(device, "is busy", "another program holds it; close that program first");
-        ::close(fd);
         return nullptr;
     }
+    termios found{};
+    if (::tcgetattr(fd, &found) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Complain(device, "is not a serial device", std::strerror(error));
+        return nullptr;
+    }
+    const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::unique_ptr<TtyPort> port(cancelFd < 0 ? nullptr
+                                               : new (std::nothrow) TtyPort(fd, cancelFd, found));
+    if (!port) {
+        const int error = cancelFd < 0 ? errno : ENOMEM;
+        ::close(fd);
+        if (cancelFd >= 0) {
+            ::close(cancelFd);
+        }
+        Complain(device, "cannot be opened", std::strerror(error));
+        return nullptr;
+    }
+    // The lock above keeps out other programs of ours, root's included; TIOCEXCL
+    // keeps out other users.
     ::ioctl(fd, TIOCEXCL);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-
-    termios settings{};
-    if (::tcgetattr(fd, &settings) != 0) {
-        Complain(device, "is not a serial device", std::strerror(errno));
-        ::close(fd);
-        return nullptr;
-    }
+    termios settings = found;
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     ::tcsetattr(fd, TCSANOW, &settings);
-    return std::unique_ptr<TtyPort>(new TtyPort(fd));
+    return port;
 }
 
 TtyPort::~TtyPort() {
+    ::tcsetattr(m_fd, TCSANOW, &m_found);
+    ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
+    ::close(m_cancelFd);
+}
+
+void TtyPort::Cancel() {
+    ::eventfd_write(m_cancelFd, 1);
+}
+
+TtyPort::Wait TtyPort::WaitFor(short events, const Deadline& deadline) const {
+    for (;;) {
+        const int waitMs = deadline.PollMs();
+        if (waitMs == 0) {
+            return Wait::kTimedOut;
+        }
+        std::array<pollfd, 2> ready = {pollfd{m_fd, events, 0}, pollfd{m_cancelFd, POLLIN, 0}};
+        if (::poll(ready.data(), ready.size(), waitMs) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Wait::kFailed;
+        }
+        if (ready[1].revents != 0) {
+            return Wait::kCancelled;
+        }
+        if ((ready[0].revents & (POLLERR | POLLNVAL)) != 0) {
+            return Wait::kFailed;
+        }
+        if (ready[0].revents != 0) {
+            return Wait::kReady;
+        }
+    }
 }
 
 FT_STATUS TtyPort::Read(void* buffer, FT_DWORD count, FT_DWORD* returned) {
-    const auto deadline = DeadlineAfter(m_readTimeoutMs);
+    const Deadline deadline(m_readTimeoutMs);
     auto* bytes = static_cast<char*>(buffer);
     FT_DWORD got = 0;
+    FT_STATUS status = FT_OK;
     while (got < count) {
         const ssize_t n = ::read(m_fd, bytes + got, count - got);
         if (n > 0) {
             got += static_cast<FT_DWORD>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            *returned = got;
-            return FT_IO_ERROR;
-        }
-        const int waitMs = RemainingMs(deadline);
-        if (waitMs == 0) {
+        if (Failed(n)) {
+            status = FT_IO_ERROR;
             break;
         }
-        pollfd ready{m_fd, POLLIN, 0};
-        if (::poll(&ready, 1, waitMs) < 0 && errno != EINTR) {
-            *returned = got;
-            return FT_IO_ERROR;
+        const Wait waited = WaitFor(POLLIN, deadline);
+        // A timeout is no error: the caller gets what came.
+        if (waited == Wait::kTimedOut) {
+            break;
         }
-        if ((ready.revents & (POLLERR | POLLNVAL)) != 0) {
-            *returned = got;
-            return FT_IO_ERROR;
+        if (waited != Wait::kReady) {
+            status = FT_IO_ERROR;
+            break;
         }
     }
-    // A timeout is no error: the caller gets what came.
     *returned = got;
-    return FT_OK;
+    return status;
 }
 
 FT_STATUS TtyPort::Write(const void* buffer, FT_DWORD count, FT_DWORD* written) {
-    const auto deadline = DeadlineAfter(m_writeTimeoutMs);
+    const Deadline deadline(m_writeTimeoutMs);
     const auto* bytes = static_cast<const char*>(buffer);
     FT_DWORD sent = 0;
+    FT_STATUS status = FT_OK;
     while (sent < count) {
-        pollfd ready{m_fd, POLLOUT, 0};
-        const int waitMs = RemainingMs(deadline);
-        const int polled = ::poll(&ready, 1, waitMs);
-        if (polled == 0) {
+        const ssize_t n = ::write(m_fd, bytes + sent, count - sent);
+        if (n > 0) {
+            sent += static_cast<FT_DWORD>(n);
+            continue;
+        }
+        if (Failed(n)) {
+            status = FT_IO_ERROR;
             break;
         }
-        if (polled < 0 && errno != EINTR) {
-            *written = sent;
-            return FT_IO_ERROR;
+        // Like a read, a write that times out reports what it sent.
+        const Wait waited = WaitFor(POLLOUT, deadline);
+        if (waited == Wait::kTimedOut) {
+            break;
         }
-        const ssize_t n = ::write(m_fd, bytes + sent, count - sent);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            *written = sent;
-            return FT_IO_ERROR;
+        if (waited != Wait::kReady) {
+            status = FT_IO_ERROR;
+            break;
         }
-        sent += static_cast<FT_DWORD>(std::max<ssize_t>(n, 0));
     }
     *written = sent;
-    return FT_OK;
+    return status;
 }
 
 FT_STATUS TtyPort::Purge(FT_DWORD mask) {
@@ -199,6 +230,8 @@ FT_STATUS TtyPort::QueueStatus(FT_DWORD* rxBytes, FT_DWORD* txBytes) {
 // Applies a change to the line settings and reads them back, so a setting the
 // driver quietly refused is not reported as made.
 template <class Change> FT_STATUS TtyPort::ChangeSettings(Change change) {
+    // One change at a time, so that two threads cannot undo each other's.
+    const std::lock_guard lock(m_settingsMutex);
     termios settings{};
     if (::tcgetattr(m_fd, &settings) != 0) {
         return FT_IO_ERROR;

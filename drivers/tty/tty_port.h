@@ -3,17 +3,27 @@
 #include "device/d2xx_api.h"
 #include "drivers/tty/serial_devices.h"
 
+#include <atomic>
 #include <memory>
-#include <optional>
+#include <mutex>
+#include <termios.h>
 
-// One opened USB serial device, spoken to through the kernel's tty driver.
+class Deadline;
+
+// One opened USB serial device, spoken to through the kernel's tty driver. Its
+// calls may run on several threads at once; closing gives the device back with
+// the line settings it had before.
 class TtyPort {
 public:
     // Null when it cannot be opened; then one line on standard error says why.
-    static std::unique_ptr<TtyPort> Open(const SerialDevice& device);
+    static std::unique_ptr<TtyPort> Open(const SerialDevice& device, const DeviceRoots& roots);
     ~TtyPort();
     TtyPort(const TtyPort&) = delete;
     TtyPort& operator=(const TtyPort&) = delete;
+
+    // Ends every wait of a read or write on this port, now and later: they
+    // return what they have with FT_IO_ERROR.
+    void Cancel();
 
     FT_STATUS Read(void* buffer, FT_DWORD count, FT_DWORD* returned);
     FT_STATUS Write(const void* buffer, FT_DWORD count, FT_DWORD* written);
@@ -25,11 +35,18 @@ public:
     FT_STATUS SetDataCharacteristics(FT_UCHAR bits, FT_UCHAR stop, FT_UCHAR parity);
 
 private:
-    explicit TtyPort(int fd) : m_fd(fd) {}
+    enum class Wait { kReady, kTimedOut, kCancelled, kFailed };
 
+    TtyPort(int fd, int cancelFd, const termios& found)
+        : m_fd(fd), m_cancelFd(cancelFd), m_found(found) {}
+
+    Wait WaitFor(short events, const Deadline& deadline) const;
     template <class Change> FT_STATUS ChangeSettings(Change change);
 
-    int m_fd;
-    FT_DWORD m_readTimeoutMs = 0;
-    FT_DWORD m_writeTimeoutMs = 0;
+    const int m_fd;
+    const int m_cancelFd;
+    const termios m_found;
+    std::atomic<FT_DWORD> m_readTimeoutMs = 0;
+    std::atomic<FT_DWORD> m_writeTimeoutMs = 0;
+    std::mutex m_settingsMutex;
 };

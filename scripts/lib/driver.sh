@@ -28,6 +28,29 @@ plugged_in_instrument() {
     return 1
 }
 
+# The loader takes an empty or relative entry of LD_LIBRARY_PATH against the
+# folder a program is started in; keeps only the absolute ones, so that the reader
+# never loads a driver from there.
+drop_relative_library_paths() {
+    local dir
+    local -a dirs kept=()
+    IFS=: read -ra dirs <<<"${LD_LIBRARY_PATH:-}"
+    for dir in "${dirs[@]}"; do
+        [[ "$dir" == /* ]] && kept+=("$dir")
+    done
+    local absolute
+    absolute=$(IFS=:; echo "${kept[*]}")
+    [ "${LD_LIBRARY_PATH:-}" = "$absolute" ] && return 0
+    echo "Leaving out the empty and relative entries of LD_LIBRARY_PATH" \
+        "(\"$LD_LIBRARY_PATH\"): through them the loader would look for the driver in" \
+        "the folder the reader is started from."
+    if [ -n "$absolute" ]; then
+        export LD_LIBRARY_PATH="$absolute"
+    else
+        unset LD_LIBRARY_PATH
+    fi
+}
+
 use_driver_folder() {
     export LD_LIBRARY_PATH="$1${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 }
@@ -38,6 +61,7 @@ use_simulated_instrument() {
 
 choose_driver() {
     local device
+    drop_relative_library_paths
     if d2xx_installed; then
         echo "Using FTDI's D2XX library installed on this machine."
     elif device=$(plugged_in_instrument); then

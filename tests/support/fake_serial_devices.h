@@ -11,11 +11,25 @@
 // A small sysfs and device tree in the shape the kernel gives USB serial
 // devices: class/tty/ttyUSBn/device leads to the port, whose USB device two
 // levels up reports product and serial; dev/ttyUSBn leads to a real terminal.
+// Beside them, a system root where the reader's udev rule may be installed. The
+// tree is open to every user, so that a test may look at it as another one.
 class FakeSerialDevices {
 public:
+    FakeSerialDevices() {
+        QFile::setPermissions(m_root.path(), QFile::permissions(m_root.path()) | QFile::ReadGroup |
+                                                 QFile::ExeGroup | QFile::ReadOther |
+                                                 QFile::ExeOther);
+    }
+
     void Add(int number, const std::string& description, const std::string& serialNumber,
              const std::string& node) {
-        const QString n = QString::number(number);
+        Add(std::to_string(number), description, serialNumber, node);
+    }
+
+    // The number as the kernel would never write it, any string of digits.
+    void Add(const std::string& number, const std::string& description,
+             const std::string& serialNumber, const std::string& node) {
+        const QString n = QString::fromStdString(number);
         const QString usbDevice = Path("sysfs/devices/pci0000:00/usb1/1-" + n);
         const QString port = usbDevice + "/1-" + n + ":1.0/ttyUSB" + n;
         const QString classEntry = Path("sysfs/class/tty/ttyUSB" + n);
@@ -28,8 +42,16 @@ public:
         QFile::link(QString::fromStdString(node), Path("dev/ttyUSB" + n));
     }
 
+    // Puts the reader's udev rule in a folder below the system root.
+    void InstallRule(const std::string& folder) {
+        const QString rules = Path("system/" + QString::fromStdString(folder));
+        QDir().mkpath(rules);
+        WriteLine(rules + "/70-tesk-varnol.rules", "");
+    }
+
     std::string SysfsRoot() const { return Path("sysfs").toStdString(); }
     std::string DevRoot() const { return Path("dev").toStdString(); }
+    std::string SystemRoot() const { return Path("system").toStdString(); }
 
 private:
     QString Path(const QString& relative) const { return m_root.filePath(relative); }
@@ -53,12 +75,20 @@ public:
         }
         m_farPath = ptsname(m_near);
     }
-    ~PseudoTerminal() { close(m_near); }
+    ~PseudoTerminal() { HangUp(); }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     int Near() const { return m_near; }
     const std::string& FarPath() const { return m_farPath; }
+
+    // Closes the near side, as an instrument unplugged: calls on the far side fail.
+    void HangUp() {
+        if (m_near >= 0) {
+            close(m_near);
+            m_near = -1;
+        }
+    }
 
 private:
     int m_near;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sim/sim_control.h"
+#include "support/driver_library.h"
 
-#include <dlfcn.h>
 #include <string>
 #include <string_view>
 
@@ -10,18 +10,10 @@
 // loader's search path leads to, as the reader finds its entry points.
 class SimulatedInstrument {
 public:
-    SimulatedInstrument() : m_library(dlopen("libftd2xx.so", RTLD_NOW | RTLD_LOCAL)) {}
-    ~SimulatedInstrument() {
-        if (m_library != nullptr) {
-            dlclose(m_library);
-        }
-    }
-    SimulatedInstrument(const SimulatedInstrument&) = delete;
-    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
-
     // False when no driver library is found, or the one found is not ours.
-    bool Loaded() const {
-        return m_library != nullptr && dlsym(m_library, "tvsim_reset") != nullptr;
+    bool Loaded() const { return m_library.Find<void*>("tvsim_reset") != nullptr; }
+    std::string WhyNotLoaded() const {
+        return m_library.WhyNot("tvsim_reset", "the simulated instrument");
     }
 
     void Reset() const { Lookup<decltype(&tvsim_reset)>("tvsim_reset")(); }
@@ -54,8 +46,8 @@ public:
 
 private:
     template <class Function> Function Lookup(const char* name) const {
-        return reinterpret_cast<Function>(dlsym(m_library, name));
+        return m_library.Find<Function>(name);
     }
 
-    void* m_library;
+    DriverLibrary m_library;
 };

@@ -2,22 +2,24 @@
 
 #include "device/d2xx_api.h"
 #include "drivers/tty/tty_control.h"
+#include "support/driver_library.h"
 
-#include <dlfcn.h>
+#include <string>
 
 // The tty-backed driver library's entry points, found through the loader's
 // search path as the reader finds them.
 struct TtyDriver {
-    TtyDriver() : library(dlopen("libftd2xx.so", RTLD_NOW | RTLD_LOCAL)) {}
-    ~TtyDriver() { dlclose(library); }
-    TtyDriver(const TtyDriver&) = delete;
-    TtyDriver& operator=(const TtyDriver&) = delete;
-
     template <class Function> Function Find(const char* name) const {
-        return reinterpret_cast<Function>(dlsym(library, name));
+        return library.Find<Function>(name);
     }
 
-    void* library;
+    // False when no driver library is found, or the one found is not this one.
+    bool Loaded() const { return setRoots != nullptr; }
+    std::string WhyNotLoaded() const {
+        return library.WhyNot("tvtty_set_roots", "the driver over the kernel's serial driver");
+    }
+
+    DriverLibrary library;
     decltype(&tvtty_set_roots) setRoots = Find<decltype(&tvtty_set_roots)>("tvtty_set_roots");
     decltype(&FT_Open) open = Find<decltype(&FT_Open)>("FT_Open");
     decltype(&FT_OpenEx) openEx = Find<decltype(&FT_OpenEx)>("FT_OpenEx");
@@ -27,6 +29,8 @@ struct TtyDriver {
     decltype(&FT_Write) write = Find<decltype(&FT_Write)>("FT_Write");
     decltype(&FT_Purge) purge = Find<decltype(&FT_Purge)>("FT_Purge");
     decltype(&FT_SetTimeouts) setTimeouts = Find<decltype(&FT_SetTimeouts)>("FT_SetTimeouts");
+    decltype(&FT_GetQueueStatus) getQueueStatus =
+        Find<decltype(&FT_GetQueueStatus)>("FT_GetQueueStatus");
     decltype(&FT_SetFlowControl) setFlowControl =
         Find<decltype(&FT_SetFlowControl)>("FT_SetFlowControl");
     decltype(&FT_SetBaudRate) setBaudRate = Find<decltype(&FT_SetBaudRate)>("FT_SetBaudRate");
