@@ -20,3 +20,6 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
 TEST_PACKAGES=(libgtest-dev)
+# Building the Debian package, and checking it.
+PACKAGE_PACKAGES=(dpkg-dev file)
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream xdg-user-dirs)
