@@ -12,7 +12,9 @@ d2xx_installed() {
     for dir in "${dirs[@]}"; do
         [ -n "$dir" ] && [ -e "$dir/libftd2xx.so" ] && return 0
     done
-    /sbin/ldconfig -p 2>/dev/null | grep -q 'libftd2xx\.so '
+    # Read to the end: a reader that stops at the first match would break the pipe,
+    # and under pipefail a found library would count as missing.
+    /sbin/ldconfig -p 2>/dev/null | awk '$1 == "libftd2xx.so" { found = 1 } END { exit !found }'
 }
 
 # Prints the /dev/ttyUSBn of a plugged-in instrument, if there is one.
