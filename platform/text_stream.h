@@ -4,9 +4,9 @@
 #include <string_view>
 
 // A text-mode output file as the Windows C run time keeps one: every LF written
-// reaches the file as CR LF. The file only ever grows by whole writes, and each
-// write is on the disk before Write returns, so neither a full disk, a crash nor
-// a power cut leaves part of one behind.
+// reaches the file as CR LF. The file grows only by whole writes, a write that
+// does not fit (a full disk) being taken back, and each write is on the disk
+// before Write returns.
 class TextStream {
 public:
     // fopen's "a" or "w". A drive-relative path such as "c:name" names the file in
