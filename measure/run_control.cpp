@@ -85,6 +85,7 @@ void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
         if (queued < MEASURE_REPLY_LEN) {
             ++g_nNoReplyTicks;
             if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
+                DropStalledPartialReply(queued);
                 return;
             }
             HaltRun("TeskVarnol, No Responding! Power OK?");
@@ -99,6 +100,7 @@ void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
             return;
         }
         DecodeReply(reply.data());
+        ResyncAfterDataError(reply.data());
         g_bReplyHandled = 1;
     }
 
@@ -133,9 +135,30 @@ void CReaderDlg::StopPollTimer() {
 }
 
 FT_STATUS CReaderDlg::SendMeasureCommand() {
+    m_nPartialReplyBytes = 0;
     auto command = CMD_MEASURE;
     FT_DWORD written = 0;
     return Write(command.data(), command.size(), &written);
+}
+
+// Queued bytes that have not grown into a whole reply since the last tick never
+// will: a reply takes about 25 ms on the line. They are dropped and the command
+// sent again; the tick still counts as one without a reply.
+void CReaderDlg::DropStalledPartialReply(FT_DWORD queued) {
+    if (queued == 0 || queued > m_nPartialReplyBytes) {
+        m_nPartialReplyBytes = queued;
+        return;
+    }
+    Purge(FT_PURGE_RX);
+    SendMeasureCommand();
+}
+
+// A reply without a single marker in place is out of step with the line, a byte
+// too many or too few; what is left of it would shift every later reply too.
+void CReaderDlg::ResyncAfterDataError(const BYTE* reply) {
+    if (!HasMarker(reply)) {
+        Purge(FT_PURGE_RX);
+    }
 }
 
 // The run state is cleared before the message shows, so that ticks arriving

@@ -1,7 +1,8 @@
 #include "sim/instrument.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -19,7 +20,22 @@ constexpr double kRoomMean = 22.0;
 constexpr double kRoomSwing = 1.5;
 constexpr double kRoomPeriodSeconds = 900.0;
 
-constexpr unsigned char kStatusReading = 0x88;
+constexpr char kStatusReading = static_cast<char>(0x88);
+
+// printf's "%8.3f" in the C locale, whatever locale the process is in: the
+// instrument writes a decimal point, never a comma.
+std::string FixedPoint(double value) {
+    constexpr std::size_t kWidth = 8;
+    // Room for the largest double with three decimals.
+    std::array<char, 320> digits{};
+    const auto end =
+        std::to_chars(digits.begin(), digits.end(), value, std::chars_format::fixed, 3).ptr;
+    std::string text(digits.begin(), end);
+    if (text.size() < kWidth) {
+        text.insert(0, kWidth - text.size(), ' ');
+    }
+    return text;
+}
 
 } // namespace
 
@@ -53,7 +69,8 @@ double Instrument::Pt1000Resistance(double celsius) {
 std::string Instrument::MeasurementReply(double celsius, double ohms) {
     // Status, R, nine bytes of ohms ending in a space, CR, T, nine bytes of degrees
     // ending in a space, CR, LF.
-    char reply[32];
-    std::snprintf(reply, sizeof reply, "%cR%8.3f \rT%8.3f \r\n", kStatusReading, ohms, celsius);
-    return std::string(reply, 24);
+    std::string reply(1, kStatusReading);
+    reply += 'R' + FixedPoint(ohms) + " \rT" + FixedPoint(celsius) + " \r\n";
+    reply.resize(24);
+    return reply;
 }

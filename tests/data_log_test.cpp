@@ -1,42 +1,17 @@
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
+#include "support/data_file.h"
+#include "support/file_size_limit.h"
 #include "support/modal.h"
 #include "support/recorded_boxes.h"
 #include "support/replies.h"
 #include "support/running_reader.h"
 
 #include <QDir>
-#include <QFile>
-#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace {
-
-constexpr std::time_t kFixedTime = 1'700'000'000;
-const std::string kHeader = "Time       t(C)        R(ohm)\r\r\n";
-const std::string kEnd = "end recording\r\r\n";
-
-std::string FileBytes() {
-    std::ifstream file("U_data.txt", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string TimeOfDay() {
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S ", std::localtime(&kFixedTime));
-    return text;
-}
-
-// Reading n of a run: 20 + n degrees at 1000 + n ohms, and its line in the file.
-std::string NthReply(int n) {
-    return ReadingReply(20 + n, 1000 + n);
-}
-std::string NthLine(int n) {
-    const std::string i = std::to_string(n);
-    return TimeOfDay() + "+2" + i + ".000    +100" + i + ".000\r\n";
-}
 
 class DataLog : public ::testing::Test {
 protected:
@@ -213,7 +188,7 @@ TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoes
 }
 
 TEST_F(DataLog, AFailedWriteIsReportedOncePerRecordingAndTheRecordingGoesOn) {
-    ASSERT_TRUE(QFile::link("/dev/full", "U_data.txt"));
+    const FileSizeLimit full(0);
     Run([&](const ReaderDriver& reader) {
         boxes.whileOpen = [&](const ShownBox& box) {
             EXPECT_EQ(box.owner, dlg.GetWidget());

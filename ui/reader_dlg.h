@@ -96,6 +96,8 @@ private:
 
     FT_STATUS SendMeasureCommand();
     bool RunEndedWhileThisTickWaited() const;
+    void DropStalledPartialReply(FT_DWORD queued);
+    void ResyncAfterDataError(const BYTE* reply);
     void StopPollTimer();
     void HaltRun(const char* message);
     void ShowReading(const BYTE* reply);
@@ -106,6 +108,9 @@ private:
     void WriteData(const CString& text);
     void ReportWriteFailure();
 
+    // Bytes of an incomplete reply queued at the last tick; 0 once a command goes
+    // out.
+    FT_DWORD m_nPartialReplyBytes = 0;
     // A write to the data file failed and has not been reported yet.
     bool m_bWriteFailed = false;
     // This recording's write failure has been reported.

@@ -23,3 +23,21 @@ TEST_PACKAGES=(libgtest-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream xdg-user-dirs)
+TEST_PACKAGES=(libgtest-dev locales)
+# clang with libFuzzer, for the fuzz targets.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+# Generates a locale such as de_DE.UTF-8 when it is missing. As root it runs
+# locale-gen; otherwise it prints the commands that would and stops.
+ensure_locale() {
+    local name="$1"
+    locale -a | grep -qix "${name/UTF-8/utf8}" && return 0
+    local commands="echo '$name ${name#*.}' >>/etc/locale.gen && locale-gen"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing locale $name. Generate it with:" >&2
+        echo "  sudo sh -c \"$commands\"" >&2
+        exit 1
+    fi
+    echo "Generating the locale $name"
+    sh -c "$commands" >/dev/null
+}

@@ -1,8 +1,11 @@
 // What one poll cycle that reads and logs a reply costs (status query, read,
 // decoding and display, a recorded line), beside a floor that only parses the
-// same bytes with atof and writes the same line with snprintf and fwrite.
+// same bytes with atof and writes the same line with snprintf and fwrite; both
+// once without and once with the wait until the line is on the disk
+// (fdatasync), in a folder beside the benchmark, on the disk it was built on.
 
 #include "app/reader_app.h"
+#include "platform/text_stream.h"
 #include "support/modal.h"
 #include "support/replies.h"
 #include "support/running_reader.h"
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +44,14 @@ void PollCycle(benchmark::State& state, CReaderDlg& dlg, const SimulatedInstrume
     }
 }
 
-void Floor(benchmark::State& state) {
+void PollCycleWithoutSync(benchmark::State& state, CReaderDlg& dlg,
+                          const SimulatedInstrument& sim) {
+    TextStream::SkipDataSyncForTesting(true);
+    PollCycle(state, dlg, sim);
+    TextStream::SkipDataSyncForTesting(false);
+}
+
+void Floor(benchmark::State& state, bool sync) {
     std::FILE* file = std::fopen("floor.txt", "a");
     for (auto _ : state) {
         const std::string ohms = kReply.substr(2, 9);
@@ -50,6 +61,10 @@ void Floor(benchmark::State& state) {
         char line[64];
         const int length = std::snprintf(line, sizeof line, "12:00:00 %+-9.3f  %+-9.3f\n", t, r);
         std::fwrite(line, 1, static_cast<std::size_t>(length), file);
+        if (sync) {
+            std::fflush(file);
+            fdatasync(fileno(file));
+        }
     }
     std::fclose(file);
 }
@@ -60,12 +75,14 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     CReaderApp readerApp;
-    QTemporaryDir folder;
+    // Beside the benchmark rather than in /tmp, which is often kept in memory.
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + "/data-XXXXXX");
     QDir::setCurrent(folder.path());
 
     const SimulatedInstrument sim;
     if (!sim.Loaded()) {
-        std::fprintf(stderr, "The simulated instrument's libftd2xx.so is not on LD_LIBRARY_PATH.\n");
+        std::fprintf(stderr,
+                     "The simulated instrument's libftd2xx.so is not on LD_LIBRARY_PATH.\n");
         return 1;
     }
     sim.Reset();
@@ -78,15 +95,25 @@ int main(int argc, char** argv) {
         const ReaderDriver reader(dlg, sim);
         reader.Start();
         reader.Click(IDC_REC);
-        benchmark::RegisterBenchmark("PollCycle", [&](benchmark::State& state) {
-            PollCycle(state, dlg, sim);
+        benchmark::RegisterBenchmark("PollCycleWithoutSync", [&](benchmark::State& state) {
+            PollCycleWithoutSync(state, dlg, sim);
         });
-        benchmark::RegisterBenchmark("Floor", Floor);
+        benchmark::RegisterBenchmark("Floor", Floor, false);
+        benchmark::RegisterBenchmark("PollCycle",
+                                     [&](benchmark::State& state) { PollCycle(state, dlg, sim); });
+        benchmark::RegisterBenchmark("FloorWithSync", Floor, true);
         benchmark::RunSpecifiedBenchmarks(&reporter);
     });
 
-    const double cycle = reporter.nanoseconds["PollCycle"];
-    const double floor = reporter.nanoseconds["Floor"];
-    std::printf("\npoll cycle %.0f ns, floor %.0f ns, ratio %.1f\n", cycle, floor, cycle / floor);
+    const auto print = [&](const char* what, const std::string& cycleName,
+                           const std::string& floorName) {
+        const double cycle = reporter.nanoseconds[cycleName];
+        const double floor = reporter.nanoseconds[floorName];
+        std::printf("poll cycle %s %.0f ns, floor %.0f ns, ratio %.1f\n", what, cycle, floor,
+                    cycle / floor);
+    };
+    std::printf("\n");
+    print("without fdatasync", "PollCycleWithoutSync", "Floor");
+    print("with fdatasync", "PollCycle", "FloorWithSync");
     return 0;
 }
