@@ -1,6 +1,7 @@
 // The poll timer's real ticks while a box that a tick opened waits for the user.
 
 #include "measure/run_flags.h"
+#include "support/file_size_limit.h"
 #include "support/modal.h"
 #include "support/recorded_boxes.h"
 #include "support/running_reader.h"
@@ -9,9 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -22,27 +21,6 @@ public:
     ~FastTimers() { CDialog::SpeedUpTimersForTesting(1); }
     FastTimers(const FastTimers&) = delete;
     FastTimers& operator=(const FastTimers&) = delete;
-};
-
-// Every write past the file's present size fails, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
 };
 
 TEST(DriverWithoutGetStatus, ItsHeldMessageLetsTicksRunAndTheNoReplyFaultComesOnce) {
