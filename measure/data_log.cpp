@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kDataFilePath = "c:U_data.txt";
 constexpr const char* kHeaderLine = "Time       t(C)        R(ohm)\r\n";
 constexpr const char* kEndLine = "end recording\r\n";
+// Only non-zero matters to every test of the flag; 88 is the value it has
+// always been given, kept so that nothing differs to a debugger or a test.
 constexpr std::uint8_t kRecordingOn = 88;
 
 // hh:mm:ss and a space, from the C library's text of the local time.

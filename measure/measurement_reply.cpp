@@ -20,14 +20,13 @@ constexpr std::array<Marker, 6> kMarkers = {{
 
 } // namespace
 
-bool HasMarker(const BYTE* reply) {
+bool HasMarker(ReplyBytes reply) {
     return std::ranges::any_of(kMarkers, [reply](const Marker& marker) {
         return reply[marker.offset] == marker.expected;
     });
 }
 
-CString ValueField(const BYTE* reply, std::size_t offset) {
-    const BYTE* field = reply + offset;
-    const BYTE* end = std::find(field, field + kValueFieldLength, BYTE{0});
-    return CString(field, end);
+CString ValueField(ReplyBytes reply, std::size_t offset) {
+    const auto field = reply.subspan(offset, kValueFieldLength);
+    return CString(field.begin(), std::ranges::find(field, BYTE{0}));
 }

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 constexpr std::array<char, 5> CMD_MEASURE = {'1', '2', ' ', '6', '\r'};
 
 constexpr std::size_t MEASURE_REPLY_LEN = 24;
 using MeasurementReply = std::array<BYTE, MEASURE_REPLY_LEN>;
+// One whole reply, its length in its type.
+using ReplyBytes = std::span<const BYTE, MEASURE_REPLY_LEN>;
 
 constexpr BYTE STATUS_READING = 0x88;
 constexpr BYTE STATUS_NO_SENSOR = 0x85;
@@ -25,7 +28,7 @@ constexpr std::size_t kTemperatureOffset = 13;
 constexpr std::size_t kValueFieldLength = 9;
 
 // True when at least one of the six marker bytes holds what it should.
-bool HasMarker(const BYTE* reply);
+bool HasMarker(ReplyBytes reply);
 
 // A value field's text: its nine bytes, or those before a zero byte.
-CString ValueField(const BYTE* reply, std::size_t offset);
+CString ValueField(ReplyBytes reply, std::size_t offset);

@@ -10,7 +10,7 @@ constexpr double kFahrenheitOffset = 32.0;
 
 } // namespace
 
-void CReaderDlg::DecodeReply(const BYTE* reply) {
+void CReaderDlg::DecodeReply(ReplyBytes reply) {
     if (!HasMarker(reply)) {
         m_strTempF = "USB data error";
     } else {
@@ -37,7 +37,7 @@ void CReaderDlg::DecodeReply(const BYTE* reply) {
     UpdateWindow();
 }
 
-void CReaderDlg::ShowReading(const BYTE* reply) {
+void CReaderDlg::ShowReading(ReplyBytes reply) {
     const CString resistanceText = ValueField(reply, kResistanceOffset);
     const double ohms = DecimalToDouble(resistanceText);
     const double celsius = DecimalToDouble(ValueField(reply, kTemperatureOffset));

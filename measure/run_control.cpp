@@ -1,12 +1,11 @@
 #include "measure/measurement_reply.h"
+#include "measure/poll_timer.h"
 #include "measure/run_flags.h"
 #include "res/resource.h"
 #include "ui/reader_dlg.h"
 
 namespace {
 
-constexpr UINT_PTR ID_POLL_TIMER = 18;
-constexpr UINT kPollPeriodMs = 1000;
 constexpr std::int32_t MAX_NO_REPLY_TICKS = 10;
 // Status 4 still means the command went out.
 constexpr FT_STATUS kSentWithIoError = FT_IO_ERROR;
@@ -16,7 +15,7 @@ constexpr FT_STATUS kSentWithIoError = FT_IO_ERROR;
 void CReaderDlg::OnStart() {
     g_bAwaitingReply = 0;
     g_bReplyHandled = 0;
-    if (SetTimer(ID_POLL_TIMER, kPollPeriodMs) != 0) {
+    if (SetTimer(ID_POLL_TIMER, static_cast<UINT>(kPollPeriod.count())) != 0) {
         g_bTimerSet = 1;
     } else {
         MessageBox("timer ERROR");
@@ -65,58 +64,92 @@ void CReaderDlg::OnExit() {
 }
 
 void CReaderDlg::OnPollTimer(UINT_PTR nIDEvent) {
+    // Halted or never found: the timer ticks on with nothing to do.
     if (!g_bDeviceFound) {
         g_bMeasuring = 0;
         g_bAwaitingReply = 0;
         g_bReplyHandled = 0;
         return;
     }
-    if (g_bAwaitingReply != 1) {
-        g_nNoReplyTicks = 0;
-    } else {
-        // Read only a whole reply, so this thread never waits for the instrument.
-        FT_DWORD queued = 0;
-        FT_DWORD transmitQueued = 0;
-        FT_DWORD events = 0;
-        GetStatus(&queued, &transmitQueued, &events);
-        if (RunEndedWhileThisTickWaited()) {
-            return;
-        }
-        if (queued < MEASURE_REPLY_LEN) {
-            ++g_nNoReplyTicks;
-            if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
-                DropStalledPartialReply(queued);
-                return;
-            }
-            HaltRun("TeskVarnol, No Responding! Power OK?");
-            return;
-        }
-        g_bAwaitingReply = 0;
-        g_nNoReplyTicks = 0;
-        MeasurementReply reply{};
-        FT_DWORD returned = 0;
-        if (Read(reply.data(), MEASURE_REPLY_LEN, &returned) != FT_OK) {
-            HaltRun("Tesk Varnol, No Present! USB Connected?");
-            return;
-        }
-        DecodeReply(reply.data());
-        ResyncAfterDataError(reply.data());
-        g_bReplyHandled = 1;
+    if (!CountTickOrTakeReply()) {
+        return;
     }
-
-    if (g_bMeasuring == 1 && g_bDeviceFound == 1 && g_bReplyHandled == 1) {
-        g_bReplyHandled = 0;
-        const FT_STATUS status = SendMeasureCommand();
-        if (status == FT_OK || status == kSentWithIoError) {
-            g_bAwaitingReply = 1;
-        } else {
-            // Halts silently; the last values stay on screen.
-            g_bDeviceFound = 0;
-            g_bMeasuring = 0;
-        }
-    }
+    SendNextCommand();
     ReportWriteFailure();
     CDialog::OnTimer(nIDEvent);
+}
+
+// Counts a tick that finds no whole reply, or reads and shows the reply; false
+// when the tick ends there.
+bool CReaderDlg::CountTickOrTakeReply() {
+    // No command out, so nothing to wait for.
+    if (g_bAwaitingReply != 1) {
+        g_nNoReplyTicks = 0;
+        return true;
+    }
+    const FT_DWORD queued = QueuedReplyBytes();
+    if (RunEndedWhileThisTickWaited()) {
+        return false;
+    }
+    // Read only a whole reply, so this thread never waits for the instrument.
+    if (queued < MEASURE_REPLY_LEN) {
+        CountTickWithoutReply(queued);
+        return false;
+    }
+    return TakeReply();
+}
+
+// Bytes waiting in the receive queue; a failed query counts as none.
+FT_DWORD CReaderDlg::QueuedReplyBytes() {
+    FT_DWORD queued = 0;
+    FT_DWORD transmitQueued = 0;
+    FT_DWORD events = 0;
+    GetStatus(&queued, &transmitQueued, &events);
+    return queued;
+}
+
+// Need more data. Ten such ticks in a row are tolerated; the eleventh halts.
+void CReaderDlg::CountTickWithoutReply(FT_DWORD queued) {
+    ++g_nNoReplyTicks;
+    if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
+        DropStalledPartialReply(queued);
+        return;
+    }
+    HaltRun("TeskVarnol, No Responding! Power OK?");
+}
+
+// Reads one reply, and only one: bytes beyond it begin the next. False when the
+// read failed and halted the run.
+bool CReaderDlg::TakeReply() {
+    g_bAwaitingReply = 0;
+    g_nNoReplyTicks = 0;
+    MeasurementReply reply{};
+    FT_DWORD returned = 0;
+    if (Read(reply.data(), MEASURE_REPLY_LEN, &returned) != FT_OK) {
+        HaltRun("Tesk Varnol, No Present! USB Connected?");
+        return false;
+    }
+    DecodeReply(reply);
+    ResyncAfterDataError(reply);
+    g_bReplyHandled = 1;
+    return true;
+}
+
+// One command outstanding at a time: the next goes only once the last reply has
+// been handled, and only while the run is on.
+void CReaderDlg::SendNextCommand() {
+    if (g_bMeasuring != 1 || g_bDeviceFound != 1 || g_bReplyHandled != 1) {
+        return;
+    }
+    g_bReplyHandled = 0;
+    const FT_STATUS status = SendMeasureCommand();
+    if (status == FT_OK || status == kSentWithIoError) {
+        g_bAwaitingReply = 1;
+        return;
+    }
+    // Halts silently; the last values stay on screen.
+    g_bDeviceFound = 0;
+    g_bMeasuring = 0;
 }
 
 // A driver call's message box runs further ticks in its own loop. Once one of
@@ -155,7 +188,7 @@ void CReaderDlg::DropStalledPartialReply(FT_DWORD queued) {
 
 // A reply without a single marker in place is out of step with the line, a byte
 // too many or too few; what is left of it would shift every later reply too.
-void CReaderDlg::ResyncAfterDataError(const BYTE* reply) {
+void CReaderDlg::ResyncAfterDataError(ReplyBytes reply) {
     if (!HasMarker(reply)) {
         Purge(FT_PURGE_RX);
     }

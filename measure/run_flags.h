@@ -6,8 +6,9 @@
 #include <memory>
 
 // The measuring run's program-wide state, all zero when the program loads.
-// Flags said to be 1 are compared with exactly 1; flags said to be set, with
-// non-zero.
+// Only 0 and 1 are ever stored in the flags. The poll cycle's decisions to wait
+// for a reply and to send the next command test for exactly 1; every other
+// test takes any non-zero value as set.
 
 // The instrument was opened and identified at dialog start; a fault of the poll
 // cycle clears it for good.
@@ -26,3 +27,6 @@ extern std::int32_t g_nNoReplyTicks;
 extern std::int32_t g_nSaveCountdown;
 // The data file; null while none is open.
 extern std::unique_ptr<TextStream> g_pDataFile;
+
+// Puts every variable above back as the program loads it, closing the data file.
+void ResetRunFlags();

@@ -38,7 +38,7 @@ TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
         dlg.m_strTempF = "old F";
         dlg.m_strResistance = "old R";
         dlg.m_bHeartbeat = 0;
-        dlg.DecodeReply(reinterpret_cast<const BYTE*>(testCase.reply.data()));
+        dlg.DecodeReply(AsReply(testCase.reply));
 
         EXPECT_EQ(dlg.m_strTempC, testCase.celsius);
         EXPECT_EQ(dlg.m_strTempF, testCase.fahrenheit);
@@ -87,7 +87,7 @@ TEST(ReplyDecoding, ShowsAValueInExponentFormWhole) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         const std::string reply = Reply(0x88, "1000.000 ", "9e99");
-        dlg.DecodeReply(reinterpret_cast<const BYTE*>(reply.data()));
+        dlg.DecodeReply(AsReply(reply));
         // A sign, the hundred digits of 9e99 (1.62e100 in Fahrenheit), three decimals.
         EXPECT_EQ(dlg.m_strTempC.size(), 105U);
         EXPECT_TRUE(dlg.m_strTempC.starts_with("+8999") || dlg.m_strTempC.starts_with("+9000"));
@@ -105,7 +105,7 @@ TEST(Heartbeat, OneBecomesZeroAndAnythingElseBecomesOne) {
         const std::string spaces(24, ' ');
         for (const auto& [before, after] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
             dlg.m_bHeartbeat = before;
-            dlg.DecodeReply(reinterpret_cast<const BYTE*>(spaces.data()));
+            dlg.DecodeReply(AsReply(spaces));
             EXPECT_EQ(dlg.m_bHeartbeat, after) << before;
         }
     });

@@ -31,14 +31,7 @@ public:
 class FreshStart final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
-        g_bDeviceFound = 0;
-        g_bTimerSet = 0;
-        g_bMeasuring = 0;
-        g_bAwaitingReply = 0;
-        g_bReplyHandled = 0;
-        g_nNoReplyTicks = 0;
-        g_nSaveCountdown = 0;
-        g_pDataFile.reset();
+        ResetRunFlags();
         FixCurrentTimeForTesting(std::nullopt);
         CDialog::FailSetTimerForTesting(false);
         m_folder = std::make_unique<QTemporaryDir>();

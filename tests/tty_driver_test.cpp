@@ -1,4 +1,5 @@
 #include "drivers/tty/deadline.h"
+#include "measure/poll_timer.h"
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "res/resource.h"
@@ -567,7 +568,7 @@ protected:
             dlg.GetStatus(&rx, &tx, &events);
         }
         ASSERT_GE(rx, 24U);
-        dlg.SendMessage(WM_TIMER, 18);
+        dlg.SendMessage(WM_TIMER, ID_POLL_TIMER);
     }
     void Click(int id) { ClickButton(dlg, id); }
     QString Text(int id) { return FieldText(dlg, id); }
@@ -586,7 +587,7 @@ TEST_F(TtyDriverReader, DetectsReadsAndRecordsAnInstrumentOnATerminal) {
         ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->IsWindowEnabled());
 
         Click(IDC_START);
-        dlg.KillTimer(18);
+        dlg.KillTimer(ID_POLL_TIMER);
         Click(IDC_REC);
         TickWithReply();
         EXPECT_EQ(Text(IDC_TEMP_C), "+23.456   ");

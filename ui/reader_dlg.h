@@ -2,6 +2,7 @@
 
 #include "device/d2xx_api.h"
 #include "framework/dialog.h"
+#include "measure/measurement_reply.h"
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
@@ -9,6 +10,16 @@
 // The reader's main dialog: the whole user interface and the owner of the
 // per-window state. Logic changes the bound members, then copies them to the
 // controls; what the user typed reaches them only through a copy back.
+//
+// One class, defined by subsystem across folders:
+//   ui/reader_dlg.cpp            construction, message map, data exchange, OnInitDialog
+//   ui/system_menu_and_icon.cpp  the About entry, OnSysCommand, OnPaint, OnQueryDragIcon
+//   device/driver_binding.cpp    LoadDriver
+//   device/driver_calls.cpp      the guarded driver calls (Read, Write, ... GetStatus)
+//   device/device_detection.cpp  DetectDevice, OpenDevice, IdentifyDevice
+//   measure/run_control.cpp      OnStart, OnStop, OnExit and the poll cycle
+//   measure/reply_decoding.cpp   DecodeReply, ShowReading
+//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading
 class CReaderDlg : public CDialog {
 public:
     explicit CReaderDlg(CWnd* parent = nullptr);
@@ -70,7 +81,7 @@ public:
 
     // Shows one 24-byte measurement reply, hands a reading to the data log, flips
     // the heartbeat and repaints at once.
-    void DecodeReply(const BYTE* reply);
+    void DecodeReply(ReplyBytes reply);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -94,13 +105,18 @@ private:
     void AddAboutToSystemMenu();
     void IdentifyDevice();
 
-    FT_STATUS SendMeasureCommand();
+    bool CountTickOrTakeReply();
+    FT_DWORD QueuedReplyBytes();
     bool RunEndedWhileThisTickWaited() const;
+    void CountTickWithoutReply(FT_DWORD queued);
+    bool TakeReply();
+    void SendNextCommand();
+    FT_STATUS SendMeasureCommand();
     void DropStalledPartialReply(FT_DWORD queued);
-    void ResyncAfterDataError(const BYTE* reply);
+    void ResyncAfterDataError(ReplyBytes reply);
     void StopPollTimer();
     void HaltRun(const char* message);
-    void ShowReading(const BYTE* reply);
+    void ShowReading(ReplyBytes reply);
 
     void OpenDataFile();
     void EndRecording();

@@ -98,7 +98,7 @@ void FuzzOpenDialog(CReaderDlg& dlg, std::span<const std::uint8_t> input) {
     const CString ohmsBefore = dlg.m_strResistance;
     const int heartbeatBefore = dlg.m_bHeartbeat;
 
-    dlg.DecodeReply(reply.data());
+    dlg.DecodeReply(reply);
 
     Require(dlg.m_bHeartbeat == (heartbeatBefore == 1 ? 0 : 1), "the heartbeat flips");
     Require(TakeShownBoxes().empty(), "no message box");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/win_types.h"
+#include "measure/measurement_reply.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -26,4 +28,11 @@ inline std::string ReadingReply(double celsius, double ohms) {
     std::snprintf(ohmsField, sizeof ohmsField, "%8.3f ", ohms);
     std::snprintf(celsiusField, sizeof celsiusField, "%8.3f ", celsius);
     return Reply(0x88, ohmsField, celsiusField);
+}
+
+// A reply's bytes as the poll cycle reads them: the first 24, zeros after a short one.
+inline MeasurementReply AsReply(std::string_view bytes) {
+    MeasurementReply reply{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), reply.size()), reply.begin());
+    return reply;
 }

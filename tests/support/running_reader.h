@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/poll_timer.h"
 #include "res/resource.h"
 #include "support/modal.h"
 #include "support/simulated_instrument.h"
@@ -17,13 +18,13 @@ public:
     // Start, with the real poll timer stopped again: ticks come from the test.
     void Start() const {
         Click(IDC_START);
-        m_dlg.KillTimer(18);
+        m_dlg.KillTimer(ID_POLL_TIMER);
     }
     void Click(int id) const { ClickButton(m_dlg, id); }
     // One poll period passes, then the timer ticks.
     void Tick(std::uint32_t elapsedMs = 1000) const {
         m_sim.AdvanceMs(elapsedMs);
-        m_dlg.SendMessage(WM_TIMER, 18);
+        m_dlg.SendMessage(WM_TIMER, ID_POLL_TIMER);
     }
     void Ticks(int count) const {
         for (int i = 0; i < count; ++i) {
