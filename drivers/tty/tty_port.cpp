@@ -140,23 +140,25 @@ TtyPort::Wait TtyPort::WaitFor(short events, const Deadline& deadline) const {
     }
 }
 
-FT_STATUS TtyPort::Read(void* buffer, FT_DWORD count, FT_DWORD* returned) {
-    const Deadline deadline(m_readTimeoutMs);
-    auto* bytes = static_cast<char*>(buffer);
-    FT_DWORD got = 0;
+// Moves count bytes, one read or write at a time, waiting for the port between
+// them. A timeout is no error: the caller gets what went through.
+template <class Step>
+FT_STATUS TtyPort::Transfer(FT_DWORD count, FT_DWORD* done, short events, FT_DWORD timeoutMs,
+                            Step step) {
+    const Deadline deadline(timeoutMs);
+    FT_DWORD moved = 0;
     FT_STATUS status = FT_OK;
-    while (got < count) {
-        const ssize_t n = ::read(m_fd, bytes + got, count - got);
+    while (moved < count) {
+        const ssize_t n = step(moved, count - moved);
         if (n > 0) {
-            got += static_cast<FT_DWORD>(n);
+            moved += static_cast<FT_DWORD>(n);
             continue;
         }
         if (Failed(n)) {
             status = FT_IO_ERROR;
             break;
         }
-        const Wait waited = WaitFor(POLLIN, deadline);
-        // A timeout is no error: the caller gets what came.
+        const Wait waited = WaitFor(events, deadline);
         if (waited == Wait::kTimedOut) {
             break;
         }
@@ -165,37 +167,20 @@ FT_STATUS TtyPort::Read(void* buffer, FT_DWORD count, FT_DWORD* returned) {
             break;
         }
     }
-    *returned = got;
+    *done = moved;
     return status;
 }
 
+FT_STATUS TtyPort::Read(void* buffer, FT_DWORD count, FT_DWORD* returned) {
+    auto* bytes = static_cast<char*>(buffer);
+    return Transfer(count, returned, POLLIN, m_readTimeoutMs,
+                    [&](FT_DWORD at, FT_DWORD left) { return ::read(m_fd, bytes + at, left); });
+}
+
 FT_STATUS TtyPort::Write(const void* buffer, FT_DWORD count, FT_DWORD* written) {
-    const Deadline deadline(m_writeTimeoutMs);
     const auto* bytes = static_cast<const char*>(buffer);
-    FT_DWORD sent = 0;
-    FT_STATUS status = FT_OK;
-    while (sent < count) {
-        const ssize_t n = ::write(m_fd, bytes + sent, count - sent);
-        if (n > 0) {
-            sent += static_cast<FT_DWORD>(n);
-            continue;
-        }
-        if (Failed(n)) {
-            status = FT_IO_ERROR;
-            break;
-        }
-        // Like a read, a write that times out reports what it sent.
-        const Wait waited = WaitFor(POLLOUT, deadline);
-        if (waited == Wait::kTimedOut) {
-            break;
-        }
-        if (waited != Wait::kReady) {
-            status = FT_IO_ERROR;
-            break;
-        }
-    }
-    *written = sent;
-    return status;
+    return Transfer(count, written, POLLOUT, m_writeTimeoutMs,
+                    [&](FT_DWORD at, FT_DWORD left) { return ::write(m_fd, bytes + at, left); });
 }
 
 FT_STATUS TtyPort::Purge(FT_DWORD mask) {

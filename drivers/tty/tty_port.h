@@ -41,6 +41,8 @@ private:
         : m_fd(fd), m_cancelFd(cancelFd), m_found(found) {}
 
     Wait WaitFor(short events, const Deadline& deadline) const;
+    template <class Step>
+    FT_STATUS Transfer(FT_DWORD count, FT_DWORD* done, short events, FT_DWORD timeoutMs, Step step);
     template <class Change> FT_STATUS ChangeSettings(Change change);
 
     const int m_fd;
