@@ -130,17 +130,16 @@ void CDialog::SpeedUpTimersForTesting(UINT factor) {
 // runs from the event loop instead, where the box's own loop sees the next ticks.
 // One tick of a timer waits at a time, as the system coalesces its timer messages.
 void CDialog::OnQtTimer(int qtTimerId) {
-    for (auto& [id, timer] : m_timers) {
-        if (timer.qtTimerId == qtTimerId) {
-            if (!timer.tickQueued) {
-                timer.tickQueued = true;
-                QMetaObject::invokeMethod(
-                    m_window.get(), [this, id, serial = timer.serial] { DeliverTick(id, serial); },
-                    Qt::QueuedConnection);
-            }
-            return;
-        }
+    const auto found = std::ranges::find(m_timers, qtTimerId,
+                                         [](const auto& entry) { return entry.second.qtTimerId; });
+    if (found == m_timers.end() || found->second.tickQueued) {
+        return;
     }
+    found->second.tickQueued = true;
+    QMetaObject::invokeMethod(
+        m_window.get(),
+        [this, id = found->first, serial = found->second.serial] { DeliverTick(id, serial); },
+        Qt::QueuedConnection);
 }
 
 // A tick of a timer killed or set anew since it was queued is dropped.
