@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "hh:mm:ss" of a moment on the file's timeline.
+std::string TimeOfDayText(std::int32_t seconds);
+// "hh:mm:ss", or "Nd hh:mm:ss" from a day on.
+std::string DurationText(std::int32_t seconds);
+// A value in thousandths with its three decimals, exactly: "-5.100".
+std::string MilliText(std::int64_t milli);
+// Degrees Fahrenheit of thousandths of a degree Celsius, rounded to three decimals.
+std::int64_t MilliFahrenheit(std::int32_t milliCelsius);
