@@ -44,8 +44,8 @@ ReadingParse ParseValue(std::string_view text, std::size_t& pos, std::int32_t& m
             value = 0;
         }
     }
-    if (pos == digitsStart || pos + 4 > text.size() || text[pos] != '.' || !IsDigit(text[pos + 1]) ||
-        !IsDigit(text[pos + 2]) || !IsDigit(text[pos + 3])) {
+    if (pos == digitsStart || pos + 4 > text.size() || text[pos] != '.' ||
+        !IsDigit(text[pos + 1]) || !IsDigit(text[pos + 2]) || !IsDigit(text[pos + 3])) {
         return ReadingParse::Malformed;
     }
     value = value * 1000 + (text[pos + 1] - '0') * 100 + (text[pos + 2] - '0') * 10 +

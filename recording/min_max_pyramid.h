@@ -15,8 +15,7 @@ struct MinMax {
     std::int32_t maxMilliOhms = 0;
 
     static MinMax Of(const Reading& reading) {
-        return {reading.milliCelsius, reading.milliCelsius, reading.milliOhms,
-                reading.milliOhms};
+        return {reading.milliCelsius, reading.milliCelsius, reading.milliOhms, reading.milliOhms};
     }
     void Add(const MinMax& other);
     bool operator==(const MinMax&) const = default;

@@ -31,7 +31,8 @@ std::string MilliText(std::int64_t milli) {
     char text[32];
     const std::int64_t magnitude = std::llabs(milli);
     std::snprintf(text, sizeof text, "%s%lld.%03lld", milli < 0 ? "-" : "",
-                  static_cast<long long>(magnitude / 1000), static_cast<long long>(magnitude % 1000));
+                  static_cast<long long>(magnitude / 1000),
+                  static_cast<long long>(magnitude % 1000));
     return text;
 }
 

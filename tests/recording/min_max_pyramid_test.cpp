@@ -22,8 +22,8 @@ TEST(MinMaxPyramid, GivesTheExtremesOfAnyRunAsReadingsArrive) {
     MinMaxPyramid pyramid;
     for (std::size_t batch : {1, 31, 1, 300, 5000, 17, 40000}) {
         for (std::size_t i = 0; i < batch; ++i) {
-            readings.push_back({static_cast<std::int32_t>(readings.size()), value(random),
-                                value(random)});
+            readings.push_back(
+                {static_cast<std::int32_t>(readings.size()), value(random), value(random)});
         }
         pyramid.Extend(readings);
         std::uniform_int_distribution<std::size_t> index(0, readings.size() - 1);

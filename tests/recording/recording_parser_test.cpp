@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "R1 ended:\nP2 torn line: 14:03:27 +23.456 +1091.347\n"
                   "P3 torn line: 24:00:00 +1.000     +2.000   \n"
                   "P4 torn line: 14:03:27 +1.0       +2.000   \n"},
-        ParseCase{"AValueOutOfRange",
-                  kHeader + "14:03:27 +2147483.648  +1.000   \r\n" + kEnd,
+        ParseCase{"AValueOutOfRange", kHeader + "14:03:27 +2147483.648  +1.000   \r\n" + kEnd,
                   "R1 ended:\nP2 value out of range: 14:03:27 +2147483.648  +1.000   \n"},
         ParseCase{"EndLinesOutsideARecording", kEnd + kHeader + kEnd + kEnd,
                   "R2 ended:\nP1 end line outside a recording: end recording\n"
