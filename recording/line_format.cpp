@@ -27,75 +27,89 @@ int TwoDigits(const char* p) {
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
-// One value as "%+-9.3f" writes it, padding included; advances pos past it.
-ReadingParse ParseValue(std::string_view text, std::size_t& pos, std::int32_t& milli) {
-    const std::size_t start = pos;
-    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) {
-        return ReadingParse::Malformed;
+// One value as "%+-9.3f" writes it, padding included. Returns where it ends, or
+// null when the text is no such value.
+const char* ParseValue(const char* p, const char* end, std::int32_t& milli, bool& outOfRange) {
+    const char* const start = p;
+    if (p == end || (*p != '+' && *p != '-')) {
+        return nullptr;
     }
-    const bool negative = text[pos++] == '-';
-    const std::size_t digitsStart = pos;
+    const bool negative = *p++ == '-';
+    const char* const digits = p;
     std::int64_t value = 0;
-    bool overflow = false;
-    while (pos < text.size() && IsDigit(text[pos])) {
-        value = value * 10 + (text[pos++] - '0');
-        overflow = overflow || value > std::numeric_limits<std::int32_t>::max();
-        if (overflow) {
-            value = 0;
+    while (p != end && IsDigit(*p)) {
+        // Past this, the value cannot fit; the digits are still read through.
+        if (value <= std::numeric_limits<std::int32_t>::max()) {
+            value = value * 10 + (*p - '0');
+        }
+        ++p;
+    }
+    if (p == digits || end - p < 4 || p[0] != '.' || !IsDigit(p[1]) || !IsDigit(p[2]) ||
+        !IsDigit(p[3])) {
+        return nullptr;
+    }
+    value = value * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+    p += 4;
+    for (const char* padded = start + kValueWidth; p < padded; ++p) {
+        if (p == end || *p != ' ') {
+            return nullptr;
         }
     }
-    if (pos == digitsStart || pos + 4 > text.size() || text[pos] != '.' ||
-        !IsDigit(text[pos + 1]) || !IsDigit(text[pos + 2]) || !IsDigit(text[pos + 3])) {
-        return ReadingParse::Malformed;
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        outOfRange = true;
+    } else {
+        milli = static_cast<std::int32_t>(negative ? -value : value);
     }
-    value = value * 1000 + (text[pos + 1] - '0') * 100 + (text[pos + 2] - '0') * 10 +
-            (text[pos + 3] - '0');
-    pos += 4;
-    const std::size_t width = pos - start;
-    if (width < kValueWidth) {
-        const std::size_t padding = kValueWidth - width;
-        if (text.size() - pos < padding ||
-            text.substr(pos, padding).find_first_not_of(' ') != std::string_view::npos) {
-            return ReadingParse::Malformed;
-        }
-        pos += padding;
+    return p;
+}
+
+// The time and both values from the start of a line; returns where they end, or
+// null when the line is no reading.
+const char* ParseFields(const char* p, const char* end, ReadingLine& reading, bool& outOfRange) {
+    if (end - p < static_cast<std::ptrdiff_t>(kTimeLength) ||
+        !MatchesTimePattern(std::string_view(p, kTimeLength))) {
+        return nullptr;
     }
-    if (overflow || value > std::numeric_limits<std::int32_t>::max()) {
-        return ReadingParse::OutOfRange;
+    const int hours = TwoDigits(p);
+    const int minutes = TwoDigits(p + 3);
+    const int seconds = TwoDigits(p + 6);
+    if (hours > 23 || minutes > 59 || seconds > 59) {
+        return nullptr;
     }
-    milli = static_cast<std::int32_t>(negative ? -value : value);
-    return ReadingParse::Read;
+    reading.secondOfDay = (hours * 60 + minutes) * 60 + seconds;
+    p = ParseValue(p + kTimeLength, end, reading.milliCelsius, outOfRange);
+    if (p == nullptr || end - p < 2 || p[0] != ' ' || p[1] != ' ') {
+        return nullptr;
+    }
+    return ParseValue(p + 2, end, reading.milliOhms, outOfRange);
 }
 
 } // namespace
 
 ReadingParse ParseReadingLine(std::string_view text, ReadingLine& reading) {
-    if (text.size() < kTimeLength || !MatchesTimePattern(text.substr(0, kTimeLength))) {
-        return ReadingParse::Malformed;
-    }
-    const int hours = TwoDigits(text.data());
-    const int minutes = TwoDigits(text.data() + 3);
-    const int seconds = TwoDigits(text.data() + 6);
-    if (hours > 23 || minutes > 59 || seconds > 59) {
-        return ReadingParse::Malformed;
-    }
-    std::size_t pos = kTimeLength;
     ReadingLine parsed;
-    parsed.secondOfDay = (hours * 60 + minutes) * 60 + seconds;
-    const ReadingParse celsius = ParseValue(text, pos, parsed.milliCelsius);
-    if (celsius == ReadingParse::Malformed || text.substr(pos, 2) != "  ") {
+    bool outOfRange = false;
+    const char* const end = text.data() + text.size();
+    if (ParseFields(text.data(), end, parsed, outOfRange) != end) {
         return ReadingParse::Malformed;
     }
-    pos += 2;
-    const ReadingParse ohms = ParseValue(text, pos, parsed.milliOhms);
-    if (ohms == ReadingParse::Malformed || pos != text.size()) {
-        return ReadingParse::Malformed;
-    }
-    if (celsius == ReadingParse::OutOfRange || ohms == ReadingParse::OutOfRange) {
+    if (outOfRange) {
         return ReadingParse::OutOfRange;
     }
     reading = parsed;
     return ReadingParse::Read;
+}
+
+const char* ScanReadingLine(const char* p, const char* end, ReadingLine& reading) {
+    bool outOfRange = false;
+    p = ParseFields(p, end, reading, outOfRange);
+    if (p == nullptr || outOfRange) {
+        return nullptr;
+    }
+    while (p != end && *p == '\r') {
+        ++p;
+    }
+    return p != end && *p == '\n' ? p + 1 : nullptr;
 }
 
 bool BeginsLikeALine(std::string_view text) {

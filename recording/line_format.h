@@ -19,6 +19,10 @@ enum class ReadingParse { Read, OutOfRange, Malformed };
 // "%+-9.3f" writes it, two spaces apart.
 ReadingParse ParseReadingLine(std::string_view text, ReadingLine& reading);
 
+// The same for a reading line at p and its line end, as fast as can be: where
+// the next line starts, or null when p starts no well-formed reading line.
+const char* ScanReadingLine(const char* p, const char* end, ReadingLine& reading);
+
 // Whether the text could be the start of a header, end or reading line: what is
 // left of a line whose write was cut short.
 bool BeginsLikeALine(std::string_view text);

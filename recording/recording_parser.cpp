@@ -56,7 +56,17 @@ void RecordingParser::Finish() {
 void RecordingParser::ParseLines(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    ReadingLine reading;
     while (p < end) {
+        // Nearly every line is a reading inside a recording.
+        if (m_inRecording) {
+            const char* next = ScanReadingLine(p, end, reading);
+            if (next != nullptr && AddReading(reading)) {
+                ++m_line;
+                p = next;
+                continue;
+            }
+        }
         const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
         ParseLine(WithoutLineEnd(std::string_view(p, lineEnd)));
         p = lineEnd + 1;

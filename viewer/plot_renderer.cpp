@@ -17,7 +17,9 @@ constexpr int kTopMargin = 30;
 constexpr int kBottomMargin = 40;
 constexpr int kMinTimeTickSpacing = 90;
 constexpr int kMinValueTickSpacing = 40;
-constexpr double kValueMargin = 0.05;
+constexpr double kValueMargin = 0.04;
+constexpr double kBandShare = 0.44;
+constexpr double kLeastSpan = 0.01;
 constexpr double kSecondsPerDay = 86400;
 
 const QColor kGridColor{225, 225, 225};
@@ -227,10 +229,19 @@ std::optional<MinMax> ExtremesIn(const PlotData& data, double from, double to) {
     return extremes;
 }
 
-std::pair<double, double> WithMargin(double low, double high) {
-    const double span = std::max(high - low, 0.01);
-    const double middle = (low + high) / 2;
-    return {middle - span * (0.5 + kValueMargin), middle + span * (0.5 + kValueMargin)};
+// A probe's resistance follows its temperature, so on axes fitted alike the two
+// curves would lie on top of each other: the temperature gets the upper band of
+// the plot and the resistance the lower one.
+std::pair<double, double> InUpperBand(double low, double high) {
+    const double whole = std::max(high - low, kLeastSpan) / kBandShare;
+    const double top = high + whole * kValueMargin;
+    return {top - whole, top};
+}
+
+std::pair<double, double> InLowerBand(double low, double high) {
+    const double whole = std::max(high - low, kLeastSpan) / kBandShare;
+    const double bottom = low - whole * kValueMargin;
+    return {bottom, bottom + whole};
 }
 
 } // namespace
@@ -273,10 +284,10 @@ PlotRange PlotRenderer::FitValues(const PlotData& data, PlotRange range) {
     if (!extremes) {
         return range;
     }
-    std::tie(range.lowTemperature, range.highTemperature) = WithMargin(
+    std::tie(range.lowTemperature, range.highTemperature) = InUpperBand(
         Temperature(data, extremes->minMilliCelsius), Temperature(data, extremes->maxMilliCelsius));
     std::tie(range.lowOhms, range.highOhms) =
-        WithMargin(Ohms(extremes->minMilliOhms), Ohms(extremes->maxMilliOhms));
+        InLowerBand(Ohms(extremes->minMilliOhms), Ohms(extremes->maxMilliOhms));
     return range;
 }
 

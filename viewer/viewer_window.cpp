@@ -34,8 +34,8 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_plot);
     splitter->addWidget(below);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({520, 240});
     setCentralWidget(splitter);
     statusBar()->addPermanentWidget(m_readout);
     BuildMenus();

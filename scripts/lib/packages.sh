@@ -20,3 +20,6 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
 TEST_PACKAGES=(libgtest-dev)
+# The recording viewer's SVG export.
+VIEWER_PACKAGES=(qt6-svg-dev)
+BUILD_PACKAGES+=("${VIEWER_PACKAGES[@]}")
