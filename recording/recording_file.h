@@ -14,7 +14,10 @@ struct Recording {
     std::size_t headerLine = 0;
     std::size_t firstReading = 0;
     std::size_t readingCount = 0;
-    bool ended = false;
+    // 0 while the block has no end line.
+    std::size_t endLine = 0;
+
+    bool Ended() const { return endLine != 0; }
 };
 
 enum class ProblemKind {

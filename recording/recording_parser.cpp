@@ -138,7 +138,7 @@ void RecordingParser::AddHeader() {
     if (m_inRecording) {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
-    m_file.recordings.push_back({m_line, m_file.readings.size(), 0, false});
+    m_file.recordings.push_back({m_line, m_file.readings.size(), 0, 0});
     m_inRecording = true;
     m_firstOfRecording = true;
 }
@@ -148,7 +148,7 @@ void RecordingParser::AddEnd() {
         AddProblem(ProblemKind::EndOutsideRecording, kEndText);
         return;
     }
-    m_file.recordings.back().ended = true;
+    m_file.recordings.back().endLine = m_line;
     m_inRecording = false;
 }
 

@@ -4,7 +4,7 @@
 
 RecordingSummary Summarise(const RecordingFile& file, const Recording& recording) {
     RecordingSummary summary;
-    summary.ended = recording.ended;
+    summary.ended = recording.Ended();
     const std::span<const Reading> readings = file.ReadingsOf(recording);
     summary.readings = readings.size();
     if (readings.empty()) {

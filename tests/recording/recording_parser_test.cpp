@@ -13,7 +13,7 @@ const std::string kEnd = "end recording\r\r\n";
 std::string Outline(const RecordingFile& file) {
     std::ostringstream out;
     for (const Recording& recording : file.recordings) {
-        out << "R" << recording.headerLine << (recording.ended ? " ended:" : " open:");
+        out << "R" << recording.headerLine << (recording.Ended() ? " ended:" : " open:");
         for (const Reading& reading : file.ReadingsOf(recording)) {
             out << " " << reading.seconds << "/" << reading.milliCelsius << "/"
                 << reading.milliOhms;

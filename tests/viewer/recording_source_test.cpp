@@ -62,7 +62,7 @@ TEST_F(Following, ShowsAppendedReadingsWithinASecondWithoutReadingAgain) {
     AppendAndWait("00    +1000.000\r\nend recording\r\r\n" + kHeader + Line(4));
     EXPECT_EQ(Readings(), 5U);
     ASSERT_EQ(source.File().recordings.size(), 2U);
-    EXPECT_TRUE(source.File().recordings[0].ended);
+    EXPECT_TRUE(source.File().recordings[0].Ended());
     EXPECT_EQ(source.File().readings[3].milliCelsius, 23000);
     EXPECT_EQ(loaded.count(), 0);
     const std::vector<Reading>& readings = source.File().readings;
