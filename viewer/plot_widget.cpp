@@ -40,16 +40,17 @@ void PlotWidget::SetData(PlotData data) {
 }
 
 void PlotWidget::DataGrew(PlotData data) {
-    const PlotRange before = PlotRenderer::FitAll(m_data);
     m_data = std::move(data);
+    const PlotRange all = PlotRenderer::FitAll(m_data);
+    const double newestBefore = m_newestSecond;
+    m_newestSecond = all.lastSecond;
     if (m_showsAll) {
-        m_range = PlotRenderer::FitAll(m_data);
+        m_range = all;
         update();
         return;
     }
-    const PlotRange all = PlotRenderer::FitAll(m_data);
     PlotRange range = m_range;
-    if (range.lastSecond >= before.lastSecond && all.lastSecond > range.lastSecond) {
+    if (range.lastSecond >= newestBefore && all.lastSecond > range.lastSecond) {
         const double shift = all.lastSecond - range.lastSecond;
         range.firstSecond += shift;
         range.lastSecond += shift;
@@ -71,6 +72,7 @@ void PlotWidget::ResetZoom() {
     m_showsAll = true;
     m_fitsValues = true;
     m_range = PlotRenderer::FitAll(m_data);
+    m_newestSecond = m_range.lastSecond;
     update();
 }
 

@@ -55,6 +55,8 @@ private:
     bool m_showsAll = true;
     // Whether the value axes follow what the time span shows; a rectangle sets them.
     bool m_fitsValues = true;
+    // The time of the newest reading shown, to tell whether the plot follows it.
+    double m_newestSecond = 0;
     std::optional<QPoint> m_pointer;
     std::optional<QPoint> m_rectangleStart;
     std::optional<QPoint> m_dragStart;
