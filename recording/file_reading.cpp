@@ -47,7 +47,7 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
         return result;
     }
     // A reservation far above what the file held is given back.
-    std::vector<Reading>& readings = parser.File().readings;
+    Readings& readings = parser.File().readings;
     if (readings.capacity() - readings.size() > readings.size() / 8) {
         readings.shrink_to_fit();
     }

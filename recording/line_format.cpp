@@ -10,7 +10,13 @@ constexpr std::size_t kValueWidth = 9;
 constexpr std::string_view kTimePattern = "00:00:00 ";
 
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// "hh:mm:ss " in full, written out for the speed of the common case.
+bool IsTimeStamp(const char* p) {
+    return IsDigit(p[0]) && IsDigit(p[1]) && p[2] == ':' && IsDigit(p[3]) && IsDigit(p[4]) &&
+           p[5] == ':' && IsDigit(p[6]) && IsDigit(p[7]) && p[8] == ' ';
 }
 
 // Digits where the pattern has 0, the pattern's own character elsewhere.
@@ -29,7 +35,8 @@ int TwoDigits(const char* p) {
 
 // One value as "%+-9.3f" writes it, padding included. Returns where it ends, or
 // null when the text is no such value.
-const char* ParseValue(const char* p, const char* end, std::int32_t& milli, bool& outOfRange) {
+inline const char* ParseValue(const char* p, const char* end, std::int32_t& milli,
+                              bool& outOfRange) {
     const char* const start = p;
     if (p == end || (*p != '+' && *p != '-')) {
         return nullptr;
@@ -66,8 +73,7 @@ const char* ParseValue(const char* p, const char* end, std::int32_t& milli, bool
 // The time and both values from the start of a line; returns where they end, or
 // null when the line is no reading.
 const char* ParseFields(const char* p, const char* end, ReadingLine& reading, bool& outOfRange) {
-    if (end - p < static_cast<std::ptrdiff_t>(kTimeLength) ||
-        !MatchesTimePattern(std::string_view(p, kTimeLength))) {
+    if (end - p < static_cast<std::ptrdiff_t>(kTimeLength) || !IsTimeStamp(p)) {
         return nullptr;
     }
     const int hours = TwoDigits(p);

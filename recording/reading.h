@@ -1,6 +1,9 @@
 #pragma once
 
+#include "recording/large_allocator.h"
+
 #include <cstdint>
+#include <vector>
 
 // One reading line, in 12 bytes so that a year of readings once a second fits in
 // memory. Values are thousandths: the file writes three decimals, so they are
@@ -12,3 +15,5 @@ struct Reading {
     std::int32_t milliCelsius;
     std::int32_t milliOhms;
 };
+
+using Readings = std::vector<Reading, LargeAllocator<Reading>>;

@@ -41,7 +41,7 @@ struct Problem {
 };
 
 struct RecordingFile {
-    std::vector<Reading> readings;
+    Readings readings;
     std::vector<Recording> recordings;
     std::vector<Problem> problems;
 

@@ -57,7 +57,7 @@ std::vector<Column> Columns(const PlotData& data, const Recording& recording,
     if (recording.readingCount == 0) {
         return columns;
     }
-    const std::vector<Reading>& readings = data.file->readings;
+    const Readings& readings = data.file->readings;
     const double secondsPerPixel = (range.lastSecond - range.firstSecond) / area.width();
     const auto xOf = [&](const Reading& reading) {
         return area.left() + (reading.seconds - range.firstSecond) / secondsPerPixel;

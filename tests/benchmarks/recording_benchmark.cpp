@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
     // Writing as many bytes as the readings hold: what memory alone costs here.
     volatile std::int32_t sink = 0;
     const double touch = BestSeconds(3, [&] {
-        std::vector<Reading> readings(count);
+        Readings readings(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            readings[i].seconds = static_cast<std::int32_t>(i);
+        }
         sink = readings[count / 2].seconds;
     });
     std::printf("\nreading %zu readings (%.0f MB)\n", count, read.bytes / 1e6);

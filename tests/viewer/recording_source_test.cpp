@@ -33,7 +33,7 @@ protected:
         source.Open(path);
         ASSERT_TRUE(loaded.wait(5000));
     }
-    std::size_t Readings() const { return source.File().readings.size(); }
+    std::size_t ReadingCount() const { return source.File().readings.size(); }
 
     // Milliseconds until the source tells of appended lines.
     qint64 AppendAndWait(const std::string& bytes) {
@@ -52,20 +52,20 @@ protected:
 
 TEST_F(Following, ShowsAppendedReadingsWithinASecondWithoutReadingAgain) {
     OpenAndLoad();
-    ASSERT_EQ(Readings(), 2U);
+    ASSERT_EQ(ReadingCount(), 2U);
     QSignalSpy loaded(&source, &RecordingSource::loaded);
     EXPECT_LT(AppendAndWait(Line(2)), 1000);
-    EXPECT_EQ(Readings(), 3U);
+    EXPECT_EQ(ReadingCount(), 3U);
     // Half a line waits for the rest.
     AppendAndWait("12:00:03 +23.0");
-    EXPECT_EQ(Readings(), 3U);
+    EXPECT_EQ(ReadingCount(), 3U);
     AppendAndWait("00    +1000.000\r\nend recording\r\r\n" + kHeader + Line(4));
-    EXPECT_EQ(Readings(), 5U);
+    EXPECT_EQ(ReadingCount(), 5U);
     ASSERT_EQ(source.File().recordings.size(), 2U);
     EXPECT_TRUE(source.File().recordings[0].Ended());
     EXPECT_EQ(source.File().readings[3].milliCelsius, 23000);
     EXPECT_EQ(loaded.count(), 0);
-    const std::vector<Reading>& readings = source.File().readings;
+    const Readings& readings = source.File().readings;
     EXPECT_EQ(source.Pyramid().Query(readings, 0, readings.size()).maxMilliCelsius, 24000);
 }
 
@@ -74,9 +74,9 @@ TEST_F(Following, ReadsAShrunkFileAnew) {
     QSignalSpy loaded(&source, &RecordingSource::loaded);
     std::filesystem::resize_file(path.toStdString(), kHeader.size() + Line(0).size());
     ASSERT_TRUE(loaded.wait(2000));
-    EXPECT_EQ(Readings(), 1U);
+    EXPECT_EQ(ReadingCount(), 1U);
     EXPECT_LT(AppendAndWait(Line(1) + Line(2)), 1000);
-    EXPECT_EQ(Readings(), 3U);
+    EXPECT_EQ(ReadingCount(), 3U);
 }
 
 TEST_F(Following, ReadsAReplacedFileAnew) {
@@ -86,10 +86,10 @@ TEST_F(Following, ReadsAReplacedFileAnew) {
     QSignalSpy loaded(&source, &RecordingSource::loaded);
     std::filesystem::rename(other.toStdString(), path.toStdString());
     ASSERT_TRUE(loaded.wait(2000));
-    EXPECT_EQ(Readings(), 3U);
+    EXPECT_EQ(ReadingCount(), 3U);
     EXPECT_EQ(source.File().readings.front().milliCelsius, 25000);
     EXPECT_LT(AppendAndWait(kHeader + Line(8)), 1000);
-    EXPECT_EQ(Readings(), 4U);
+    EXPECT_EQ(ReadingCount(), 4U);
 }
 
 TEST_F(Following, ReadsAFileThatAppearsLater) {
@@ -98,7 +98,7 @@ TEST_F(Following, ReadsAFileThatAppearsLater) {
     source.Open(later);
     Append(later, kHeader + Line(0));
     ASSERT_TRUE(loaded.wait(2000));
-    EXPECT_EQ(Readings(), 1U);
+    EXPECT_EQ(ReadingCount(), 1U);
 }
 
 } // namespace
