@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     }
     std::sort(delays.begin(), delays.end());
     std::printf("\nfollow: a line appended to it read, of 20 (goal < 1000 ms)\n"
-                "  median %.1f ms, worst %.1f ms\n",
+                "  median %.2f ms, worst %.2f ms\n",
                 delays[delays.size() / 2], delays.back());
     return 0;
 }
