@@ -1,39 +1,62 @@
 #include "recording/value_text.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr std::size_t kLongestText = 32;
 
-std::string ClockText(std::int32_t seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
+char* TwoDigits(char* p, int value) {
+    p[0] = static_cast<char>('0' + value / 10);
+    p[1] = static_cast<char>('0' + value % 10);
+    return p + 2;
+}
+
+char* WriteClock(char* p, std::int32_t seconds) {
+    p = TwoDigits(p, seconds / 3600);
+    *p++ = ':';
+    p = TwoDigits(p, seconds / 60 % 60);
+    *p++ = ':';
+    return TwoDigits(p, seconds % 60);
 }
 
 } // namespace
 
+char* WriteTimeOfDay(char* p, std::int32_t seconds) {
+    return WriteClock(p, seconds % kSecondsPerDay);
+}
+
+char* WriteMilli(char* p, std::int64_t milli) {
+    std::uint64_t magnitude = static_cast<std::uint64_t>(milli);
+    if (milli < 0) {
+        *p++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    p = std::to_chars(p, p + kLongestText, magnitude / 1000).ptr;
+    *p++ = '.';
+    const int thousandths = static_cast<int>(magnitude % 1000);
+    *p++ = static_cast<char>('0' + thousandths / 100);
+    return TwoDigits(p, thousandths % 100);
+}
+
 std::string TimeOfDayText(std::int32_t seconds) {
-    return ClockText(seconds % kSecondsPerDay);
+    char text[kLongestText];
+    return {text, WriteTimeOfDay(text, seconds)};
 }
 
 std::string DurationText(std::int32_t seconds) {
+    char text[kLongestText];
+    const std::string clock(text, WriteClock(text, seconds % kSecondsPerDay));
     if (seconds < kSecondsPerDay) {
-        return ClockText(seconds);
+        return clock;
     }
-    return std::to_string(seconds / kSecondsPerDay) + "d " + ClockText(seconds % kSecondsPerDay);
+    return std::to_string(seconds / kSecondsPerDay) + "d " + clock;
 }
 
 std::string MilliText(std::int64_t milli) {
-    char text[32];
-    const std::int64_t magnitude = std::llabs(milli);
-    std::snprintf(text, sizeof text, "%s%lld.%03lld", milli < 0 ? "-" : "",
-                  static_cast<long long>(magnitude / 1000),
-                  static_cast<long long>(magnitude % 1000));
-    return text;
+    char text[kLongestText];
+    return {text, WriteMilli(text, milli)};
 }
 
 std::int64_t MilliFahrenheit(std::int32_t milliCelsius) {

@@ -114,8 +114,15 @@ void RecordingSource::FinishLoad() {
     Poll();
 }
 
+void RecordingSource::SetPaused(bool paused) {
+    m_paused = paused;
+    if (!paused) {
+        Poll();
+    }
+}
+
 void RecordingSource::Poll() {
-    if (m_load.isRunning()) {
+    if (m_load.isRunning() || m_paused) {
         return;
     }
     const std::optional<FileState> state = Stat(m_path);

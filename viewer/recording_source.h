@@ -27,6 +27,9 @@ public:
 
     void Open(const QString& path);
     void CancelLoading();
+    // While paused the file is not read, so the readings stay where they are for
+    // work that runs the event loop while it goes through them.
+    void SetPaused(bool paused);
 
     QString Path() const { return m_path; }
     bool Loading() const { return m_load.isRunning(); }
@@ -59,6 +62,7 @@ private:
     MinMaxPyramid m_pyramid;
     std::uint64_t m_offset = 0;
     std::optional<Identity> m_identity;
+    bool m_paused = false;
     QTimer m_pollTimer;
     QFileSystemWatcher m_watcher;
     QFutureWatcher<FileRead> m_load;

@@ -11,11 +11,18 @@
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <fstream>
 
 namespace {
 
 constexpr int kProgressShowAfterMs = 500;
+constexpr int kMessageMs = 5000;
+constexpr int kProgressScale = 1000;
+
+ExportResult WrittenIf(bool written) {
+    return written ? ExportResult::Written : ExportResult::Failed;
+}
 
 } // namespace
 
@@ -103,7 +110,7 @@ void ViewerWindow::ChooseFile() {
 }
 
 void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
-                                bool (ViewerWindow::*exporter)(const QString&)) {
+                                ExportResult (ViewerWindow::*exporter)(const QString&)) {
     const QString base = QFileInfo(m_source->Path()).completeBaseName();
     QString path = QFileDialog::getSaveFileName(this, tr("Export"), base + "." + suffix, filter);
     if (path.isEmpty()) {
@@ -112,31 +119,53 @@ void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
     if (QFileInfo(path).suffix().isEmpty()) {
         path += "." + suffix;
     }
-    if (!(this->*exporter)(path)) {
+    switch ((this->*exporter)(path)) {
+    case ExportResult::Written:
+        statusBar()->showMessage(tr("Saved %1").arg(path), kMessageMs);
+        break;
+    case ExportResult::Cancelled:
+        statusBar()->showMessage(tr("Export cancelled"), kMessageMs);
+        break;
+    case ExportResult::Failed:
         QMessageBox::warning(this, windowTitle(), tr("Could not write %1.").arg(path));
-        return;
+        break;
     }
-    statusBar()->showMessage(tr("Saved %1").arg(path), 5000);
 }
 
-bool ViewerWindow::ExportCsv(const QString& path) {
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    if (out) {
-        WriteCsv(out, m_source->File(), m_recordings->Chosen());
-        out.close();
+ExportResult ViewerWindow::ExportCsv(const QString& path) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::ofstream out(name, std::ios::binary);
+    if (!out) {
+        return ExportResult::Failed;
     }
-    return static_cast<bool>(out);
+    QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0, kProgressScale, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressShowAfterMs);
+    // The dialog runs the event loop, which must not add readings under the export.
+    m_source->SetPaused(true);
+    const bool finished = WriteCsv(
+        out, m_source->File(), m_recordings->Chosen(), [&](std::size_t done, std::size_t total) {
+            progress.setValue(static_cast<int>(done * kProgressScale / total));
+            return !progress.wasCanceled();
+        });
+    m_source->SetPaused(false);
+    out.close();
+    if (!finished) {
+        std::remove(name.c_str());
+        return ExportResult::Cancelled;
+    }
+    return WrittenIf(static_cast<bool>(out));
 }
 
-bool ViewerWindow::ExportImage(const QString& path) {
+ExportResult ViewerWindow::ExportImage(const QString& path) {
     QImage image(m_plot->size(), QImage::Format_RGB32);
     QPainter painter(&image);
     PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
     painter.end();
-    return image.save(path, "PNG");
+    return WrittenIf(image.save(path, "PNG"));
 }
 
-bool ViewerWindow::ExportSvg(const QString& path) {
+ExportResult ViewerWindow::ExportSvg(const QString& path) {
     QSvgGenerator svg;
     svg.setFileName(path);
     svg.setSize(m_plot->size());
@@ -144,10 +173,10 @@ bool ViewerWindow::ExportSvg(const QString& path) {
     svg.setTitle(windowTitle());
     QPainter painter;
     if (!painter.begin(&svg)) {
-        return false;
+        return ExportResult::Failed;
     }
     PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
-    return painter.end() && QFileInfo(path).size() > 0;
+    return WrittenIf(painter.end() && QFileInfo(path).size() > 0);
 }
 
 PlotData ViewerWindow::CurrentData() const {
@@ -206,7 +235,7 @@ void ViewerWindow::ShowProblems() {
 void ViewerWindow::ShowProgress(int permille) {
     if (m_progress == nullptr) {
         m_progress = new QProgressDialog(tr("Reading %1...").arg(m_source->Path()), tr("Cancel"), 0,
-                                         1000, this);
+                                         kProgressScale, this);
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(kProgressShowAfterMs);
         connect(m_progress, &QProgressDialog::canceled, this, [this] {

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QProgressDialog>
 
+enum class ExportResult { Written, Cancelled, Failed };
+
 // The viewer's window: the plot above, the list of recordings and the problems
 // of the file below, menus to open a file, export and switch the unit.
 class ViewerWindow : public QMainWindow {
@@ -21,9 +23,10 @@ public:
     // named: the user asked for this file, so a missing one is worth a message.
     void Open(const QString& path, bool named = true);
 
-    bool ExportCsv(const QString& path);
-    bool ExportImage(const QString& path);
-    bool ExportSvg(const QString& path);
+    // Shows its progress once it takes more than half a second, and can be cancelled.
+    ExportResult ExportCsv(const QString& path);
+    ExportResult ExportImage(const QString& path);
+    ExportResult ExportSvg(const QString& path);
 
     PlotWidget* Plot() const { return m_plot; }
     RecordingList* Recordings() const { return m_recordings; }
@@ -35,7 +38,7 @@ private:
     void BuildMenus();
     void ChooseFile();
     void ChooseExport(const QString& filter, const QString& suffix,
-                      bool (ViewerWindow::*exporter)(const QString&));
+                      ExportResult (ViewerWindow::*exporter)(const QString&));
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
     void ShowProblems();

@@ -88,13 +88,13 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     EXPECT_EQ(window.Problems()->item(0)->text(), "line 1: text outside a recording: notes");
 
     const QString csv = folder.filePath("out.csv");
-    ASSERT_TRUE(window.ExportCsv(csv));
+    ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count('\n'), 1201);
-    ASSERT_TRUE(window.ExportImage(folder.filePath("plot.png")));
+    ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
     EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
-    ASSERT_TRUE(window.ExportSvg(folder.filePath("plot.svg")));
+    ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
     QFile svg(folder.filePath("plot.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));
