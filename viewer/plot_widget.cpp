@@ -146,16 +146,19 @@ QString PlotWidget::ReadoutAt(const QPoint& position) const {
         for (const std::size_t index : m_data.recordings) {
             const std::span<const Reading> readings =
                 m_data.file->ReadingsOf(m_data.file->recordings[index]);
-            auto found = std::lower_bound(
-                readings.begin(), readings.end(), second,
-                [](const Reading& reading, double s) { return reading.seconds < s; });
-            for (auto candidate : {found, found - 1}) {
-                if (candidate < readings.begin() || candidate >= readings.end()) {
-                    continue;
-                }
+            const auto after =
+                static_cast<std::size_t>(std::lower_bound(readings.begin(), readings.end(), second,
+                                                          [](const Reading& reading, double s) {
+                                                              return reading.seconds < s;
+                                                          }) -
+                                         readings.begin());
+            // The readings on either side of the pointer.
+            for (std::size_t candidate = after == 0 ? 0 : after - 1;
+                 candidate <= after && candidate < readings.size(); ++candidate) {
+                const Reading& reading = readings[candidate];
                 if (nearest == nullptr ||
-                    std::abs(candidate->seconds - second) < std::abs(nearest->seconds - second)) {
-                    nearest = &*candidate;
+                    std::abs(reading.seconds - second) < std::abs(nearest->seconds - second)) {
+                    nearest = &reading;
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "recording/recording_parser.h"
 #include "viewer/plot_widget.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <cstdio>
@@ -64,6 +65,18 @@ TEST_F(PlotInteraction, ARectangleZoomsIntoItAndADoubleClickShowsAll) {
     QTest::mouseDClick(&plot, Qt::LeftButton, {}, to);
     EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 3600);
     EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 7199);
+}
+
+TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
+    PlotRange range = plot.Range();
+    range.firstSecond = 4490;
+    range.lastSecond = 4510;
+    plot.SetRange(range);
+    QSignalSpy readout(&plot, &PlotWidget::readout);
+    const int x = Area().left() + Area().width() / 2;
+    QTest::mouseMove(&plot, QPoint(x, Area().top() + 20));
+    ASSERT_FALSE(readout.isEmpty());
+    EXPECT_EQ(readout.last().at(0).toString(), "01:15:00  26.000 °C  1000.000 Ω");
 }
 
 TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
