@@ -1,6 +1,7 @@
 #include "recording/recording_parser.h"
 #include "viewer/plot_widget.h"
 
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -74,7 +75,10 @@ TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
     plot.SetRange(range);
     QSignalSpy readout(&plot, &PlotWidget::readout);
     const int x = Area().left() + Area().width() / 2;
-    QTest::mouseMove(&plot, QPoint(x, Area().top() + 20));
+    const QPointF at(x, Area().top() + 20);
+    QMouseEvent move(QEvent::MouseMove, at, plot.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&plot, &move);
     ASSERT_FALSE(readout.isEmpty());
     EXPECT_EQ(readout.last().at(0).toString(), "01:15:00  26.000 °C  1000.000 Ω");
 }
