@@ -72,7 +72,8 @@ bool TextStream::Write(std::string_view text) {
     if (whole && (g_skipDataSync || fdatasync(m_descriptor) == 0)) {
         return true;
     }
-    ftruncate(m_descriptor, before.st_size);
+    // Should the cut-back fail as well, the write is reported as failed all the same.
+    [[maybe_unused]] const int cutBack = ftruncate(m_descriptor, before.st_size);
     return false;
 }
 

@@ -1,0 +1,59 @@
+#include "recording/csv_export.h"
+
+#include "recording/value_text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kRowsBetweenProgress = 1 << 16;
+constexpr std::size_t kLongestRow = 128;
+constexpr std::size_t kFlushBytes = 1 << 16;
+constexpr std::size_t kLongestNumber = 24;
+
+char* Number(char* p, std::int64_t value) {
+    return std::to_chars(p, p + kLongestNumber, value).ptr;
+}
+
+} // namespace
+
+bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
+              const CsvProgress& progress) {
+    std::size_t total = 0;
+    for (const std::size_t index : recordings) {
+        total += file.recordings.at(index).readingCount;
+    }
+    std::string buffer = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n";
+    std::size_t done = 0;
+    for (const std::size_t index : recordings) {
+        const std::span<const Reading> readings = file.ReadingsOf(file.recordings[index]);
+        for (const Reading& reading : readings) {
+            char row[kLongestRow];
+            char* p = Number(row, static_cast<std::int64_t>(index) + 1);
+            *p++ = ',';
+            p = WriteTimeOfDay(p, reading.seconds);
+            *p++ = ',';
+            p = Number(p, std::int64_t{reading.seconds} - readings.front().seconds);
+            *p++ = ',';
+            p = WriteMilli(p, reading.milliCelsius);
+            *p++ = ',';
+            p = WriteMilli(p, MilliFahrenheit(reading.milliCelsius));
+            *p++ = ',';
+            p = WriteMilli(p, reading.milliOhms);
+            *p++ = '\r';
+            *p++ = '\n';
+            buffer.append(row, p);
+            if (buffer.size() >= kFlushBytes) {
+                out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+            }
+            if (++done % kRowsBetweenProgress == 0 && progress && !progress(done, total)) {
+                return false;
+            }
+        }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "recording/recording_parser.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Called as the file is read, with the bytes read so far and the file's size;
+// returning false stops the reading.
+using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+struct FileRead {
+    // Empty when the file could not be read (error says why) or the reading was stopped.
+    std::optional<RecordingParser> parser;
+    std::uint64_t bytes = 0;
+    std::string error;
+};
+
+// Reads the whole file as it is now. The parser is left unfinished, so that a
+// file still being written can be followed from where this read stopped.
+FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});

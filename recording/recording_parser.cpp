@@ -1,0 +1,164 @@
+#include "recording/recording_parser.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
+constexpr std::size_t kExcerptLength = 60;
+// The shortest reading line, with its line end.
+constexpr std::uint64_t kShortestReadingBytes = 31;
+
+// Strips LF, CR LF or CR CR LF: files from every version of the reader.
+std::string_view WithoutLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+} // namespace
+
+void RecordingParser::ReserveFor(std::uint64_t fileBytes) {
+    m_file.readings.reserve(m_file.readings.size() + fileBytes / kShortestReadingBytes + 1);
+}
+
+void RecordingParser::Feed(std::string_view bytes) {
+    if (!m_unfinishedLine.empty()) {
+        const std::size_t lineEnd = bytes.find('\n');
+        if (lineEnd == std::string_view::npos) {
+            m_unfinishedLine.append(bytes);
+            return;
+        }
+        m_unfinishedLine.append(bytes.substr(0, lineEnd + 1));
+        ParseLine(WithoutLineEnd(m_unfinishedLine));
+        m_unfinishedLine.clear();
+        bytes.remove_prefix(lineEnd + 1);
+    }
+    const std::size_t lastLineEnd = bytes.rfind('\n');
+    if (lastLineEnd == std::string_view::npos) {
+        m_unfinishedLine.assign(bytes);
+        return;
+    }
+    ParseLines(bytes.substr(0, lastLineEnd + 1));
+    m_unfinishedLine.assign(bytes.substr(lastLineEnd + 1));
+}
+
+void RecordingParser::Finish() {
+    if (!m_unfinishedLine.empty()) {
+        ParseLine(WithoutLineEnd(m_unfinishedLine));
+        m_unfinishedLine.clear();
+    }
+}
+
+void RecordingParser::ParseLines(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    ReadingLine reading;
+    while (p < end) {
+        // Nearly every line is a reading inside a recording.
+        if (m_inRecording) {
+            const char* next = ScanReadingLine(p, end, reading);
+            if (next != nullptr && AddReading(reading)) {
+                ++m_line;
+                p = next;
+                continue;
+            }
+        }
+        const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        ParseLine(WithoutLineEnd(std::string_view(p, lineEnd)));
+        p = lineEnd + 1;
+    }
+}
+
+void RecordingParser::ParseLine(std::string_view text) {
+    ++m_line;
+    ReadingLine reading;
+    switch (ParseReadingLine(text, reading)) {
+    case ReadingParse::Read:
+        if (!m_inRecording) {
+            AddProblem(ProblemKind::ReadingOutsideRecording, text);
+        } else if (!AddReading(reading)) {
+            AddProblem(ProblemKind::ValueOutOfRange, text);
+        }
+        return;
+    case ReadingParse::OutOfRange:
+        AddProblem(ProblemKind::ValueOutOfRange, text);
+        return;
+    case ReadingParse::Malformed:
+        break;
+    }
+    if (text == kHeaderText) {
+        AddHeader();
+    } else if (text == kEndText) {
+        AddEnd();
+    } else if (text.ends_with(kHeaderText)) {
+        // A line cut short by a failed write, and the next block's header after it.
+        AddProblem(ProblemKind::TornLine, text);
+        AddHeader();
+    } else if (text.ends_with(kEndText)) {
+        AddProblem(ProblemKind::TornLine, text);
+        AddEnd();
+    } else if (BeginsLikeALine(text)) {
+        AddProblem(ProblemKind::TornLine, text);
+    } else {
+        AddProblem(m_inRecording ? ProblemKind::UnknownLine : ProblemKind::TextOutsideRecording,
+                   text);
+    }
+}
+
+bool RecordingParser::AddReading(const ReadingLine& reading) {
+    // Only the time of day is written. Between blocks any step back is a later
+    // day; inside a block a step back of more than half a day is midnight, and a
+    // smaller one a clock set back.
+    std::int64_t day = m_day;
+    if (m_anyReading) {
+        const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
+        if (m_firstOfRecording ? step < 0 : step < -kHalfDay) {
+            ++day;
+        }
+    }
+    const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
+    if (seconds > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    m_day = day;
+    m_anyReading = true;
+    m_firstOfRecording = false;
+    m_lastSecondOfDay = reading.secondOfDay;
+    m_file.readings.push_back(
+        {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
+    ++m_file.recordings.back().readingCount;
+    return true;
+}
+
+void RecordingParser::AddHeader() {
+    if (m_inRecording) {
+        AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
+    }
+    m_file.recordings.push_back({m_line, m_file.readings.size(), 0, 0});
+    m_inRecording = true;
+    m_firstOfRecording = true;
+}
+
+void RecordingParser::AddEnd() {
+    if (!m_inRecording) {
+        AddProblem(ProblemKind::EndOutsideRecording, kEndText);
+        return;
+    }
+    m_file.recordings.back().endLine = m_line;
+    m_inRecording = false;
+}
+
+void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
+    // Bytes that would upset a terminal or a list show as '?'.
+    std::string excerpt(text.substr(0, kExcerptLength));
+    for (char& c : excerpt) {
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') {
+            c = '?';
+        }
+    }
+    m_file.problems.push_back({m_line, kind, std::move(excerpt)});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "recording/line_format.h"
+#include "recording/recording_file.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Reads U_data.txt as it arrives, in pieces of any size: every complete line
+// becomes part of a recording or a problem, and the bytes of a line not yet ended
+// wait for the rest, so a file being written can be followed.
+class RecordingParser {
+public:
+    void Feed(std::string_view bytes);
+    // The file is complete: a last line without a line end is taken as it stands.
+    void Finish();
+
+    const RecordingFile& File() const { return m_file; }
+    RecordingFile& File() { return m_file; }
+    std::size_t LinesRead() const { return m_line; }
+    // For a file of this many bytes, so that a year of readings is not copied
+    // as its vector grows.
+    void ReserveFor(std::uint64_t fileBytes);
+
+private:
+    void ParseLines(std::string_view bytes);
+    void ParseLine(std::string_view text);
+    // False when the reading's time lies beyond what a Reading can hold.
+    bool AddReading(const ReadingLine& reading);
+    void AddHeader();
+    void AddEnd();
+    void AddProblem(ProblemKind kind, std::string_view text);
+
+    RecordingFile m_file;
+    std::string m_unfinishedLine;
+    std::size_t m_line = 0;
+    bool m_inRecording = false;
+    bool m_firstOfRecording = false;
+    bool m_anyReading = false;
+    std::int32_t m_lastSecondOfDay = 0;
+    std::int64_t m_day = 0;
+};

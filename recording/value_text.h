@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "hh:mm:ss" of a moment on the file's timeline.
+std::string TimeOfDayText(std::int32_t seconds);
+// "hh:mm:ss", or "Nd hh:mm:ss" from a day on.
+std::string DurationText(std::int32_t seconds);
+// A value in thousandths with its three decimals, exactly: "-5.100".
+std::string MilliText(std::int64_t milli);
+// Degrees Fahrenheit of thousandths of a degree Celsius, rounded to three decimals.
+std::int64_t MilliFahrenheit(std::int32_t milliCelsius);
+
+// The same texts written at p, for exports of millions of lines; they return
+// where the text ends. The time takes 8 characters, a value at most 21.
+char* WriteTimeOfDay(char* p, std::int32_t seconds);
+char* WriteMilli(char* p, std::int64_t milli);

@@ -1,0 +1,151 @@
+// The recording viewer on a year's worth of readings: reading the file beside the
+// floors of reading its bytes (wc -l) and of splitting its fields (awk), the
+// memory held per reading, one redraw of the plot at several zooms beside one of
+// its empty axes, and the delay from a line appended to the file to it read.
+
+#include "recording/file_reading.h"
+#include "viewer/plot_renderer.h"
+#include "viewer/recording_source.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Best of the runs, in seconds: the least disturbed by other work on the machine.
+double BestSeconds(int runs, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+double Shell(int runs, const std::string& command) {
+    return BestSeconds(runs, [&] {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "failed: %s\n", command.c_str());
+        }
+    });
+}
+
+double Milliseconds(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        times.push_back(BestSeconds(1, work) * 1000);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: recording_benchmark FILE\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const std::string path = argv[1];
+
+    FileRead read;
+    const double parse = BestSeconds(3, [&] {
+        read = ReadRecordingFile(path);
+        read.parser->Finish();
+    });
+    const RecordingFile& file = read.parser->File();
+    const std::size_t count = file.readings.size();
+    const double wc = Shell(3, "wc -l '" + path + "' >/dev/null");
+    const double awk = Shell(1, "awk 'NF == 3 { n++; c += $2; r += $3 } END { print n, c, r }' '" +
+                                    path + "' >/dev/null");
+    // Writing as many bytes as the readings hold: what memory alone costs here.
+    volatile std::int32_t sink = 0;
+    const double touch = BestSeconds(3, [&] {
+        Readings readings(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            readings[i].seconds = static_cast<std::int32_t>(i);
+        }
+        sink = readings[count / 2].seconds;
+    });
+    std::printf("\nreading %zu readings (%.0f MB)\n", count, read.bytes / 1e6);
+    std::printf("  parse            %7.3f s\n", parse);
+    std::printf("  floor wc -l      %7.3f s   parse / wc = %.1f (goal <= 2)\n", wc, parse / wc);
+    std::printf("  floor awk        %7.3f s   parse / awk = %.2f\n", awk, parse / awk);
+    std::printf("  memory alone     %7.3f s   (allocating and writing %zu MB)\n", touch,
+                count * sizeof(Reading) / 1000000);
+
+    MinMaxPyramid pyramid;
+    const double levels = BestSeconds(1, [&] { pyramid.Extend(file.readings); });
+    const double held = static_cast<double>(file.BytesHeld() + pyramid.BytesHeld()) / count;
+    std::printf("\nmemory\n  bytes per reading held %.2f (goal <= 16): readings %zu, min/max "
+                "levels %.2f, built in %.3f s\n",
+                held, sizeof(Reading), static_cast<double>(pyramid.BytesHeld()) / count, levels);
+
+    PlotData data{&file, &pyramid, {}, false};
+    data.recordings.resize(file.recordings.size());
+    std::iota(data.recordings.begin(), data.recordings.end(), std::size_t{0});
+    QImage image(1200, 700, QImage::Format_RGB32);
+    const auto redraw = [&](const PlotRange& range) {
+        return Milliseconds([&] {
+            QPainter painter(&image);
+            PlotRenderer::Paint(painter, image.rect(), data, range);
+        });
+    };
+    const PlotRange all = PlotRenderer::FitAll(data);
+    const auto zoomed = [&](double seconds) {
+        PlotRange range = all;
+        range.firstSecond = (all.firstSecond + all.lastSecond) / 2;
+        range.lastSecond = range.firstSecond + seconds;
+        return PlotRenderer::FitValues(data, range);
+    };
+    std::printf("\none redraw, 1200 x 700, median of 15 (goal < 16 ms)\n");
+    std::printf("  whole file       %7.2f ms\n", redraw(all));
+    std::printf("  one day          %7.2f ms\n", redraw(zoomed(86400)));
+    std::printf("  ten minutes      %7.2f ms\n", redraw(zoomed(600)));
+    std::printf("  one minute       %7.2f ms\n", redraw(zoomed(60)));
+    const PlotData none{&file, &pyramid, {}, false};
+    std::printf("  floor: axes only %7.2f ms\n", Milliseconds([&] {
+                    QPainter painter(&image);
+                    PlotRenderer::Paint(painter, image.rect(), none, all);
+                }));
+
+    QTemporaryDir folder;
+    const std::string followed = folder.filePath("U_data.txt").toStdString();
+    std::ofstream(followed, std::ios::binary) << "Time       t(C)        R(ohm)\r\r\n";
+    RecordingSource source;
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    source.Open(QString::fromStdString(followed));
+    loaded.wait(5000);
+    std::vector<double> delays;
+    for (int i = 0; i < 20; ++i) {
+        QSignalSpy grown(&source, &RecordingSource::grown);
+        QElapsedTimer timer;
+        timer.start();
+        std::ofstream(followed, std::ios::binary | std::ios::app)
+            << "12:00:00 +23.456    +1091.347\r\n";
+        grown.wait(2000);
+        delays.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(delays.begin(), delays.end());
+    std::printf("\nfollow: a line appended to it read, of 20 (goal < 1000 ms)\n"
+                "  median %.2f ms, worst %.2f ms\n",
+                delays[delays.size() / 2], delays.back());
+    return 0;
+}

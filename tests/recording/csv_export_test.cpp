@@ -1,0 +1,31 @@
+#include "recording/csv_export.h"
+#include "recording/recording_parser.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+TEST(CsvExport, WritesTheChosenRecordingsByteForByte) {
+    RecordingParser parser;
+    parser.Feed("Time       t(C)        R(ohm)\r\r\n"
+                "23:59:59 +23.456    +1091.347\r\n"
+                "00:00:01 -0.001     +980.000 \r\n"
+                "end recording\r\r\n"
+                "Time       t(C)        R(ohm)\r\r\n"
+                "08:00:00 +1.000     +2.000   \r\n"
+                "end recording\r\r\n"
+                "Time       t(C)        R(ohm)\r\r\n"
+                "09:30:00 -40.000    +842.700 \r\n"
+                "09:30:02 +100.000   +1385.000\r\n");
+    const std::vector<std::size_t> chosen{0, 2};
+    std::ostringstream out;
+    WriteCsv(out, parser.File(), chosen);
+    EXPECT_EQ(out.str(), "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n"
+                         "1,23:59:59,0,23.456,74.221,1091.347\r\n"
+                         "1,00:00:01,2,-0.001,31.998,980.000\r\n"
+                         "3,09:30:00,0,-40.000,-40.000,842.700\r\n"
+                         "3,09:30:02,2,100.000,212.000,1385.000\r\n");
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "recording/recording_parser.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+const std::string kHeader = "Time       t(C)        R(ohm)\r\r\n";
+const std::string kEnd = "end recording\r\r\n";
+
+// The parse as text: each recording with its header line, whether it ended and
+// its readings (seconds, milli-degrees, milli-ohms), then each problem.
+std::string Outline(const RecordingFile& file) {
+    std::ostringstream out;
+    for (const Recording& recording : file.recordings) {
+        out << "R" << recording.headerLine << (recording.Ended() ? " ended:" : " open:");
+        for (const Reading& reading : file.ReadingsOf(recording)) {
+            out << " " << reading.seconds << "/" << reading.milliCelsius << "/"
+                << reading.milliOhms;
+        }
+        out << "\n";
+    }
+    for (const Problem& problem : file.problems) {
+        out << "P" << problem.line << " " << Describe(problem.kind) << ": " << problem.excerpt
+            << "\n";
+    }
+    return out.str();
+}
+
+std::string ParseWhole(const std::string& bytes) {
+    RecordingParser parser;
+    parser.Feed(bytes);
+    parser.Finish();
+    return Outline(parser.File());
+}
+
+struct ParseCase {
+    const char* name;
+    std::string bytes;
+    std::string outline;
+};
+
+void PrintTo(const ParseCase& parseCase, std::ostream* os) {
+    *os << parseCase.name;
+}
+
+class ParsesLines : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParsesLines, IntoRecordingsAndProblems) {
+    EXPECT_EQ(ParseWhole(GetParam().bytes), GetParam().outline);
+}
+
+TEST_P(ParsesLines, AlikeWhicheverPiecesTheBytesArriveIn) {
+    RecordingParser parser;
+    for (char byte : GetParam().bytes) {
+        parser.Feed(std::string_view(&byte, 1));
+    }
+    parser.Finish();
+    EXPECT_EQ(Outline(parser.File()), GetParam().outline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParsesLines,
+    ::testing::Values(
+        ParseCase{"AsTheReaderWritesIt",
+                  kHeader + "14:03:27 +23.456    +1091.347\r\n14:03:30 -5.100     +980.000 \r\n" +
+                      kEnd,
+                  "R1 ended: 50607/23456/1091347 50610/-5100/980000\n"},
+        ParseCase{"LfLineEnds",
+                  "Time       t(C)        R(ohm)\n14:03:27 +23.456    +1091.347\nend recording\n",
+                  "R1 ended: 50607/23456/1091347\n"},
+        ParseCase{"CrLfLineEnds",
+                  "Time       t(C)        R(ohm)\r\n14:03:27 +23.456    +1091.347\r\n"
+                  "end recording\r\n",
+                  "R1 ended: 50607/23456/1091347\n"},
+        ParseCase{"AWideValue", kHeader + "14:03:27 +12345.678  +1091.347\r\n" + kEnd,
+                  "R1 ended: 50607/12345678/1091347\n"},
+        ParseCase{"OldTextBeforeTheFirstHeader",
+                  "notes from an older program\r\n14:00:00 +1.000     +2.000   \r\n" + kHeader +
+                      "14:03:27 +23.456    +1091.347\r\n" + kEnd,
+                  "R3 ended: 50607/23456/1091347\n"
+                  "P1 text outside a recording: notes from an older program\n"
+                  "P2 reading outside a recording: 14:00:00 +1.000     +2.000   \n"},
+        ParseCase{"ABlockInProgress", kHeader + "14:03:27 +23.456    +1091.347\r\n",
+                  "R1 open: 50607/23456/1091347\n"},
+        ParseCase{"ConsecutiveHeaders",
+                  kHeader + "14:03:27 +23.456    +1091.347\r\n" + kHeader +
+                      "14:03:28 +23.457    +1091.348\r\n" + kEnd,
+                  "R1 open: 50607/23456/1091347\nR3 ended: 50608/23457/1091348\n"
+                  "P3 recording started before the last one ended: Time       t(C)        "
+                  "R(ohm)\n"},
+        ParseCase{"ATornReading",
+                  kHeader + "14:03:27 +23.4\r\n14:03:28 +23.457    +1091.348\r\n" + kEnd,
+                  "R1 ended: 50608/23457/1091348\nP2 torn line: 14:03:27 +23.4\n"},
+        ParseCase{"ATornReadingBeforeAHeader",
+                  kHeader + "14:03:27 +23.4Time       t(C)        R(ohm)\r\r\n" +
+                      "14:03:28 +23.457    +1091.348\r\n" + kEnd,
+                  "R1 open:\nR2 ended: 50608/23457/1091348\n"
+                  "P2 torn line: 14:03:27 +23.4Time       t(C)        R(ohm)\n"
+                  "P2 recording started before the last one ended: Time       t(C)        "
+                  "R(ohm)\n"},
+        ParseCase{"ATornReadingBeforeAnEndLine",
+                  kHeader + "14:03:27 +23.456    +10end recording\r\r\n",
+                  "R1 ended:\nP2 torn line: 14:03:27 +23.456    +10end recording\n"},
+        ParseCase{"UnknownAndEmptyLines",
+                  kHeader + "hello\r\n\r\n14:03:27 +23.456    +1091.347\r\n" + kEnd,
+                  "R1 ended: 50607/23456/1091347\nP2 unknown line: hello\nP3 unknown line: \n"},
+        ParseCase{"BadPaddingAndTimes",
+                  kHeader + "14:03:27 +23.456 +1091.347\r\n24:00:00 +1.000     +2.000   \r\n" +
+                      "14:03:27 +1.0       +2.000   \r\n" + kEnd,
+                  "R1 ended:\nP2 torn line: 14:03:27 +23.456 +1091.347\n"
+                  "P3 torn line: 24:00:00 +1.000     +2.000   \n"
+                  "P4 torn line: 14:03:27 +1.0       +2.000   \n"},
+        ParseCase{"AValueOutOfRange", kHeader + "14:03:27 +2147483.648  +1.000   \r\n" + kEnd,
+                  "R1 ended:\nP2 value out of range: 14:03:27 +2147483.648  +1.000   \n"},
+        ParseCase{"EndLinesOutsideARecording", kEnd + kHeader + kEnd + kEnd,
+                  "R2 ended:\nP1 end line outside a recording: end recording\n"
+                  "P4 end line outside a recording: end recording\n"},
+        ParseCase{"Midnight",
+                  kHeader + "23:59:59 +1.000     +2.000   \r\n00:00:00 +1.000     +2.000   \r\n" +
+                      kEnd,
+                  "R1 ended: 86399/1000/2000 86400/1000/2000\n"},
+        ParseCase{"AClockSetBackAnHour",
+                  kHeader + "02:00:00 +1.000     +2.000   \r\n01:00:01 +1.000     +2.000   \r\n" +
+                      kEnd,
+                  "R1 ended: 7200/1000/2000 3601/1000/2000\n"},
+        ParseCase{"ALaterRecordingEarlierInTheDay",
+                  kHeader + "14:00:00 +1.000     +2.000   \r\n" + kEnd + kHeader +
+                      "13:00:00 +1.000     +2.000   \r\n" + kEnd,
+                  "R1 ended: 50400/1000/2000\nR4 ended: 133200/1000/2000\n"},
+        ParseCase{"ALastLineWithoutItsLineEnd", kHeader + "14:03:27 +23.456    +1091.347",
+                  "R1 open: 50607/23456/1091347\n"},
+        ParseCase{"BinaryBytes", kHeader + std::string("\x01\x7f\0x", 4) + "\n",
+                  "R1 open:\nP2 unknown line: ???x\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RecordingParser, HoldsBackALineUntilItsLineEndArrives) {
+    RecordingParser parser;
+    parser.Feed(kHeader + "14:03:27 +23.456 ");
+    EXPECT_EQ(parser.LinesRead(), 1U);
+    EXPECT_TRUE(parser.File().readings.empty());
+    parser.Feed("   +1091.347\r");
+    EXPECT_TRUE(parser.File().readings.empty());
+    parser.Feed("\n");
+    EXPECT_EQ(Outline(parser.File()), "R1 open: 50607/23456/1091347\n");
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "viewer/command_line.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+const std::string kFileBytes = "old text\r\n"
+                               "Time       t(C)        R(ohm)\r\r\n"
+                               "23:59:59 +23.456    +1091.347\r\n"
+                               "00:00:01 -0.002     +980.000 \r\n"
+                               "end recording\r\r\n"
+                               "Time       t(C)        R(ohm)\r\r\n"
+                               "08:00:00 +1.000     +2.000   \r\n";
+
+const std::string kSummary =
+    "  #  start     duration      readings      min C      max C     mean C  ended\n"
+    "  1  23:59:59  00:00:02             2     -0.002     23.456     11.727  yes\n"
+    "  2  08:00:00  00:00:00             1      1.000      1.000      1.000  no\n";
+
+const std::string kCsvHeader = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n";
+const std::string kFirstRows = "1,23:59:59,0,23.456,74.221,1091.347\r\n"
+                               "1,00:00:01,2,-0.002,31.996,980.000\r\n";
+const std::string kSecondRows = "2,08:00:00,0,1.000,33.800,2.000\r\n";
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    // Expected in standard error; for the CSV cases, the bytes written to OUT.
+    std::string err;
+    std::string csv;
+};
+
+void PrintTo(const CommandCase& command, std::ostream* os) {
+    *os << command.name;
+}
+
+class CommandLine : public ::testing::TestWithParam<CommandCase> {
+protected:
+    CommandLine() {
+        std::ofstream(Path("U_data.txt"), std::ios::binary) << kFileBytes;
+        std::filesystem::create_directory(Path("folder"));
+    }
+    std::string Path(const std::string& name) const {
+        return folder.filePath(QString::fromStdString(name)).toStdString();
+    }
+    // <FILE>, <OUT>, <MISSING>, <DIR> and <NOWHERE> stand for paths in the test's folder.
+    std::vector<std::string> Arguments() const {
+        std::vector<std::string> arguments = GetParam().arguments;
+        for (std::string& argument : arguments) {
+            if (argument == "<FILE>") {
+                argument = Path("U_data.txt");
+            } else if (argument == "<OUT>") {
+                argument = Path("out.csv");
+            } else if (argument == "<MISSING>") {
+                argument = Path("missing.txt");
+            } else if (argument == "<DIR>") {
+                argument = Path("folder");
+            } else if (argument == "<NOWHERE>") {
+                argument = Path("no/such/folder/out.csv");
+            }
+        }
+        return arguments;
+    }
+    std::string WithPaths(std::string text) const {
+        for (const auto& [name, path] :
+             {std::pair{std::string("<FILE>"), Path("U_data.txt")},
+              std::pair{std::string("<MISSING>"), Path("missing.txt")},
+              std::pair{std::string("<DIR>"), Path("folder")},
+              std::pair{std::string("<NOWHERE>"), Path("no/such/folder/out.csv")}}) {
+            for (std::size_t at = text.find(name); at != std::string::npos;
+                 at = text.find(name, at + path.size())) {
+                text.replace(at, name.size(), path);
+            }
+        }
+        return text;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments = Arguments();
+    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), GetParam().status);
+    EXPECT_EQ(out.str(), GetParam().out);
+    EXPECT_EQ(err.str(), WithPaths(GetParam().err));
+    EXPECT_EQ(Bytes(Path("out.csv")), GetParam().csv);
+}
+
+const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
+const std::string kUsage = "usage: teskvarnol-viewer [FILE]\n"
+                           "       teskvarnol-viewer --summary FILE\n"
+                           "       teskvarnol-viewer --csv OUT [--recording N] FILE\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandLine,
+    ::testing::Values(
+        CommandCase{"Summary", {"--summary", "<FILE>"}, 0, kSummary, kProblems, ""},
+        CommandCase{"CsvOfAll",
+                    {"--csv", "<OUT>", "<FILE>"},
+                    0,
+                    "",
+                    kProblems,
+                    kCsvHeader + kFirstRows + kSecondRows},
+        CommandCase{"CsvOfOne",
+                    {"--csv", "<OUT>", "--recording", "2", "<FILE>"},
+                    0,
+                    "",
+                    kProblems,
+                    kCsvHeader + kSecondRows},
+        CommandCase{"Help", {"--help"}, 0, kUsage, "", ""},
+        CommandCase{"NoSuchRecording",
+                    {"--recording", "3", "--csv", "<OUT>", "<FILE>"},
+                    2,
+                    "",
+                    kProblems + "teskvarnol-viewer: <FILE> has no recording 3 (it has 2)\n",
+                    ""},
+        CommandCase{"MissingFile",
+                    {"--summary", "<MISSING>"},
+                    1,
+                    "",
+                    "teskvarnol-viewer: cannot read <MISSING>: No such file or directory\n",
+                    ""},
+        CommandCase{"AFolder",
+                    {"--summary", "<DIR>"},
+                    1,
+                    "",
+                    "teskvarnol-viewer: cannot read <DIR>: Is a directory\n",
+                    ""},
+        CommandCase{"UnwritableOut",
+                    {"--csv", "<NOWHERE>", "<FILE>"},
+                    1,
+                    "",
+                    kProblems + "teskvarnol-viewer: cannot write <NOWHERE>\n",
+                    ""},
+        CommandCase{"SummaryWithoutFile",
+                    {"--summary"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: which file?\n" + kUsage,
+                    ""},
+        CommandCase{"CsvWithoutOut",
+                    {"--csv"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --csv needs the file to write\n" + kUsage,
+                    ""},
+        CommandCase{"RecordingZero",
+                    {"--csv", "<OUT>", "--recording", "0", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --recording needs a number from 1 on, not 0\n" + kUsage,
+                    ""},
+        CommandCase{"RecordingWithSummary",
+                    {"--summary", "--recording", "1", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --recording goes with --csv\n" + kUsage,
+                    ""},
+        CommandCase{"UnknownOption",
+                    {"--plot", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: unknown option --plot\n" + kUsage,
+                    ""},
+        CommandCase{"TwoFiles",
+                    {"--summary", "<FILE>", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: one file at a time\n" + kUsage,
+                    ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineProgram, SummarisesWithoutADisplay) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("U_data.txt");
+    std::ofstream(path.toStdString(), std::ios::binary) << kFileBytes;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    program.setProcessEnvironment(environment);
+    program.start(VIEWER_PATH, {"--summary", path});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput().toStdString(), kSummary);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              path.toStdString() + ":1: text outside a recording: old text\n");
+
+    program.start(VIEWER_PATH, {"--summary"});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+}
+
+} // namespace

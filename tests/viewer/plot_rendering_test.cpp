@@ -1,0 +1,103 @@
+#include "recording/recording_parser.h"
+#include "viewer/plot_renderer.h"
+#include "viewer/viewer_window.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ten minutes at 25 °C and 1100 Ω, then ten at 75 °C and 1300 Ω.
+std::string StepRecording() {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    for (int second = 0; second < 1200; ++second) {
+        const bool late = second >= 600;
+        char line[64];
+        std::snprintf(line, sizeof line, "10:%02d:%02d %+-9.3f  %+-9.3f\r\n", second / 60,
+                      second % 60, late ? 75.0 : 25.0, late ? 1300.0 : 1100.0);
+        bytes += line;
+    }
+    return bytes + "end recording\r\r\n";
+}
+
+// Rows of the column where the colour is drawn.
+std::vector<int> RowsOf(const QImage& image, int x, const QColor& color) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixelColor(x, y) == color) {
+            rows.push_back(y);
+        }
+    }
+    return rows;
+}
+
+TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
+    RecordingParser parser;
+    parser.Feed(StepRecording());
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0}, false};
+    const double start = 10 * 3600;
+    const PlotRange range{start, start + 1200, 0, 100, 900, 1400};
+
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, range);
+    painter.end();
+
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    const auto y = [&](double share) { return area.bottom() + 1 - share * area.height(); };
+    const auto near = [](const std::vector<int>& rows, double expected) {
+        return !rows.empty() && std::abs(rows.front() - expected) <= 2 &&
+               std::abs(rows.back() - expected) <= 2;
+    };
+    const int early = area.left() + area.width() / 4;
+    const int late = area.left() + area.width() * 3 / 4;
+    EXPECT_TRUE(near(RowsOf(image, early, PlotRenderer::kTemperatureColor), y(0.25)));
+    EXPECT_TRUE(near(RowsOf(image, late, PlotRenderer::kTemperatureColor), y(0.75)));
+    EXPECT_TRUE(near(RowsOf(image, early, PlotRenderer::kOhmsColor), y(0.4)));
+    EXPECT_TRUE(near(RowsOf(image, late, PlotRenderer::kOhmsColor), y(0.8)));
+    // The step joins both levels in the middle.
+    std::vector<int> step;
+    for (int x = area.left() + area.width() / 2 - 2; x <= area.left() + area.width() / 2 + 2; ++x) {
+        const std::vector<int> rows = RowsOf(image, x, PlotRenderer::kTemperatureColor);
+        step.insert(step.end(), rows.begin(), rows.end());
+    }
+    std::sort(step.begin(), step.end());
+    EXPECT_TRUE(!step.empty() && near({step.front()}, y(0.75)) && near({step.back()}, y(0.25)));
+}
+
+TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("U_data.txt");
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << "notes\r\n" + StepRecording() + StepRecording();
+    ViewerWindow window;
+    QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
+    window.Open(path);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(window.Recordings()->rowCount(), 2);
+    EXPECT_EQ(window.Recordings()->Chosen(), std::vector<std::size_t>{1});
+    ASSERT_EQ(window.Problems()->count(), 1);
+    EXPECT_EQ(window.Problems()->item(0)->text(), "line 1: text outside a recording: notes");
+
+    const QString csv = folder.filePath("out.csv");
+    ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count('\n'), 1201);
+    ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
+    EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
+    ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
+    QFile svg(folder.filePath("plot.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "recording/recording_parser.h"
+#include "viewer/plot_widget.h"
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Readings(int first, int count) {
+    std::string bytes;
+    for (int second = first; second < first + count; ++second) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d %+-9.3f  %+-9.3f\r\n", second / 3600,
+                      second / 60 % 60, second % 60, 20.0 + second % 7, 1000.0 + second % 5);
+        bytes += line;
+    }
+    return bytes;
+}
+
+// An hour of readings from 01:00:00 on an 800 x 500 plot.
+class PlotInteraction : public ::testing::Test {
+protected:
+    PlotInteraction() {
+        parser.Feed("Time       t(C)        R(ohm)\r\r\n" + Readings(3600, 3600));
+        pyramid.Extend(parser.File().readings);
+        plot.resize(800, 500);
+        plot.SetData({&parser.File(), &pyramid, {0}, false});
+    }
+    QRect Area() const { return PlotRenderer::PlotArea(plot.rect()); }
+    double Span() const { return plot.Range().lastSecond - plot.Range().firstSecond; }
+    double SecondAt(int x) const {
+        return plot.Range().firstSecond + (x - Area().left()) * Span() / Area().width();
+    }
+
+    RecordingParser parser;
+    MinMaxPyramid pyramid;
+    PlotWidget plot;
+};
+
+TEST_F(PlotInteraction, TheWheelZoomsTheTimeAroundThePointer) {
+    ASSERT_DOUBLE_EQ(plot.Range().firstSecond, 3600);
+    ASSERT_DOUBLE_EQ(plot.Range().lastSecond, 7199);
+    const QPointF at(Area().left() + Area().width() / 4, 200);
+    const double under = SecondAt(static_cast<int>(at.x()));
+    QWheelEvent wheel(at, plot.mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&plot, &wheel);
+    EXPECT_NEAR(Span(), 3599 / 1.5625, 0.01);
+    EXPECT_NEAR(SecondAt(static_cast<int>(at.x())), under, 0.01);
+}
+
+TEST_F(PlotInteraction, ARectangleZoomsIntoItAndADoubleClickShowsAll) {
+    const QPoint from(Area().left() + 100, Area().top() + 50);
+    const QPoint to(Area().left() + 300, Area().top() + 150);
+    const double firstSecond = SecondAt(from.x());
+    const double lastSecond = SecondAt(to.x() + 1);
+    QTest::mousePress(&plot, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&plot, to);
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, to);
+    EXPECT_NEAR(plot.Range().firstSecond, firstSecond, 0.01);
+    EXPECT_NEAR(plot.Range().lastSecond, lastSecond, 0.01);
+    QTest::mouseDClick(&plot, Qt::LeftButton, {}, to);
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 3600);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 7199);
+}
+
+TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
+    PlotRange range = plot.Range();
+    range.firstSecond = 4490;
+    range.lastSecond = 4510;
+    plot.SetRange(range);
+    QSignalSpy readout(&plot, &PlotWidget::readout);
+    const int x = Area().left() + Area().width() / 2;
+    const QPointF at(x, Area().top() + 20);
+    QMouseEvent move(QEvent::MouseMove, at, plot.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&plot, &move);
+    ASSERT_FALSE(readout.isEmpty());
+    EXPECT_EQ(readout.last().at(0).toString(), "01:15:00  26.000 °C  1000.000 Ω");
+}
+
+TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
+    PlotRange range = plot.Range();
+    range.firstSecond = 7000;
+    range.lastSecond = 7199;
+    plot.SetRange(range);
+    parser.Feed(Readings(7200, 60));
+    pyramid.Extend(parser.File().readings);
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false});
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 7060);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 7259);
+
+    // One that looks back in time stays where it is.
+    range.firstSecond = 4000;
+    range.lastSecond = 5000;
+    plot.SetRange(range);
+    parser.Feed(Readings(7260, 60));
+    pyramid.Extend(parser.File().readings);
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false});
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 4000);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 5000);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "viewer/recording_source.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kHeader = "Time       t(C)        R(ohm)\r\r\n";
+
+std::string Line(int second) {
+    char line[64];
+    std::snprintf(line, sizeof line, "12:00:%02d %+-9.3f  %+-9.3f\r\n", second, 20.0 + second,
+                  1000.0);
+    return line;
+}
+
+// Appends and flushes at once, as the reader does.
+void Append(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary | std::ios::app) << bytes;
+}
+
+class Following : public ::testing::Test {
+protected:
+    Following() { Append(path, kHeader + Line(0) + Line(1)); }
+
+    void OpenAndLoad() {
+        QSignalSpy loaded(&source, &RecordingSource::loaded);
+        source.Open(path);
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    std::size_t ReadingCount() const { return source.File().readings.size(); }
+
+    // Milliseconds until the source tells of appended lines.
+    qint64 AppendAndWait(const std::string& bytes) {
+        QSignalSpy grown(&source, &RecordingSource::grown);
+        QElapsedTimer timer;
+        timer.start();
+        Append(path, bytes);
+        EXPECT_TRUE(grown.wait(2000));
+        return timer.elapsed();
+    }
+
+    QTemporaryDir folder;
+    QString path = folder.filePath("U_data.txt");
+    RecordingSource source;
+};
+
+TEST_F(Following, ShowsAppendedReadingsWithinASecondWithoutReadingAgain) {
+    OpenAndLoad();
+    ASSERT_EQ(ReadingCount(), 2U);
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    EXPECT_LT(AppendAndWait(Line(2)), 1000);
+    EXPECT_EQ(ReadingCount(), 3U);
+    // Half a line waits for the rest.
+    AppendAndWait("12:00:03 +23.0");
+    EXPECT_EQ(ReadingCount(), 3U);
+    AppendAndWait("00    +1000.000\r\nend recording\r\r\n" + kHeader + Line(4));
+    EXPECT_EQ(ReadingCount(), 5U);
+    ASSERT_EQ(source.File().recordings.size(), 2U);
+    EXPECT_TRUE(source.File().recordings[0].Ended());
+    EXPECT_EQ(source.File().readings[3].milliCelsius, 23000);
+    EXPECT_EQ(loaded.count(), 0);
+    const Readings& readings = source.File().readings;
+    EXPECT_EQ(source.Pyramid().Query(readings, 0, readings.size()).maxMilliCelsius, 24000);
+}
+
+TEST_F(Following, ReadsAShrunkFileAnew) {
+    OpenAndLoad();
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    std::filesystem::resize_file(path.toStdString(), kHeader.size() + Line(0).size());
+    ASSERT_TRUE(loaded.wait(2000));
+    EXPECT_EQ(ReadingCount(), 1U);
+    EXPECT_LT(AppendAndWait(Line(1) + Line(2)), 1000);
+    EXPECT_EQ(ReadingCount(), 3U);
+}
+
+TEST_F(Following, ReadsAReplacedFileAnew) {
+    OpenAndLoad();
+    const QString other = folder.filePath("other.txt");
+    Append(other, kHeader + Line(5) + Line(6) + Line(7) + "end recording\r\r\n");
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    std::filesystem::rename(other.toStdString(), path.toStdString());
+    ASSERT_TRUE(loaded.wait(2000));
+    EXPECT_EQ(ReadingCount(), 3U);
+    EXPECT_EQ(source.File().readings.front().milliCelsius, 25000);
+    EXPECT_LT(AppendAndWait(kHeader + Line(8)), 1000);
+    EXPECT_EQ(ReadingCount(), 4U);
+}
+
+TEST_F(Following, ReadsAFileThatAppearsLater) {
+    const QString later = folder.filePath("later.txt");
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    source.Open(later);
+    Append(later, kHeader + Line(0));
+    ASSERT_TRUE(loaded.wait(2000));
+    EXPECT_EQ(ReadingCount(), 1U);
+}
+
+} // namespace

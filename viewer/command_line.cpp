@@ -1,0 +1,135 @@
+#include "viewer/command_line.h"
+
+#include "recording/csv_export.h"
+#include "recording/file_reading.h"
+#include "recording/summary_table.h"
+
+#include <charconv>
+#include <fstream>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kUnreadable = 1;
+constexpr int kBadArguments = 2;
+
+constexpr const char* kUsage = "usage: teskvarnol-viewer [FILE]\n"
+                               "       teskvarnol-viewer --summary FILE\n"
+                               "       teskvarnol-viewer --csv OUT [--recording N] FILE\n";
+
+ViewerArguments Bad(std::string error) {
+    ViewerArguments arguments;
+    arguments.mode = ViewerArguments::Mode::Bad;
+    arguments.error = std::move(error);
+    return arguments;
+}
+
+std::optional<std::size_t> RecordingNumber(const std::string& text) {
+    std::size_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end || number == 0) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+} // namespace
+
+ViewerArguments ParseArguments(std::span<const std::string> arguments) {
+    ViewerArguments parsed;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--help" || argument == "-h") {
+            parsed.mode = ViewerArguments::Mode::Help;
+            return parsed;
+        }
+        if (argument == "--summary") {
+            parsed.mode = ViewerArguments::Mode::Summary;
+        } else if (argument == "--csv") {
+            if (!hasValue) {
+                return Bad("--csv needs the file to write");
+            }
+            parsed.mode = ViewerArguments::Mode::Csv;
+            parsed.csvOut = arguments[++i];
+        } else if (argument == "--recording") {
+            if (!hasValue) {
+                return Bad("--recording needs a number");
+            }
+            parsed.recording = RecordingNumber(arguments[++i]);
+            if (!parsed.recording) {
+                return Bad("--recording needs a number from 1 on, not " + arguments[i]);
+            }
+        } else if (argument.starts_with("-") && argument != "-") {
+            return Bad("unknown option " + argument);
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (parsed.recording && parsed.mode != ViewerArguments::Mode::Csv) {
+        return Bad("--recording goes with --csv");
+    }
+    if (files.size() > 1) {
+        return Bad("one file at a time");
+    }
+    if (files.empty() && parsed.mode != ViewerArguments::Mode::Window) {
+        return Bad("which file?");
+    }
+    if (!files.empty()) {
+        parsed.file = files.front();
+    }
+    return parsed;
+}
+
+int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream& err) {
+    switch (arguments.mode) {
+    case ViewerArguments::Mode::Help:
+        out << kUsage;
+        return kDone;
+    case ViewerArguments::Mode::Bad:
+    case ViewerArguments::Mode::Window:
+        err << "teskvarnol-viewer: " << arguments.error << "\n" << kUsage;
+        return kBadArguments;
+    case ViewerArguments::Mode::Summary:
+    case ViewerArguments::Mode::Csv:
+        break;
+    }
+    FileRead read = ReadRecordingFile(arguments.file);
+    if (!read.parser) {
+        err << "teskvarnol-viewer: cannot read " << arguments.file << ": " << read.error << "\n";
+        return kUnreadable;
+    }
+    read.parser->Finish();
+    const RecordingFile& file = read.parser->File();
+    WriteProblems(err, arguments.file, file);
+    if (arguments.mode == ViewerArguments::Mode::Summary) {
+        WriteSummary(out, file);
+        return kDone;
+    }
+    std::vector<std::size_t> chosen;
+    if (arguments.recording) {
+        if (*arguments.recording > file.recordings.size()) {
+            err << "teskvarnol-viewer: " << arguments.file << " has no recording "
+                << *arguments.recording << " (it has " << file.recordings.size() << ")\n";
+            return kBadArguments;
+        }
+        chosen.push_back(*arguments.recording - 1);
+    } else {
+        chosen.resize(file.recordings.size());
+        std::iota(chosen.begin(), chosen.end(), std::size_t{0});
+    }
+    std::ofstream csv(arguments.csvOut, std::ios::binary);
+    if (csv) {
+        WriteCsv(csv, file, chosen);
+        csv.close();
+    }
+    if (!csv) {
+        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << "\n";
+        return kUnreadable;
+    }
+    return kDone;
+}

@@ -1,0 +1,328 @@
+#include "viewer/plot_renderer.h"
+
+#include "recording/value_text.h"
+
+#include <QFontMetrics>
+#include <QLineF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kLeftMargin = 70;
+constexpr int kRightMargin = 80;
+constexpr int kTopMargin = 30;
+constexpr int kBottomMargin = 40;
+constexpr int kMinTimeTickSpacing = 90;
+constexpr int kMinValueTickSpacing = 40;
+constexpr double kValueMargin = 0.04;
+constexpr double kBandShare = 0.44;
+constexpr double kLeastSpan = 0.01;
+constexpr double kSecondsPerDay = 86400;
+
+const QColor kGridColor{225, 225, 225};
+const QColor kAxisColor{90, 90, 90};
+
+// One pixel column's readings: their extremes, the first and the last.
+struct Column {
+    double x;
+    MinMax extremes;
+    Reading first;
+    Reading last;
+};
+
+double Ohms(std::int32_t milliOhms) {
+    return milliOhms / 1000.0;
+}
+
+// Indices [first, last) into the file's readings of a recording's readings in
+// the time span [from, to).
+std::pair<std::size_t, std::size_t> IndicesIn(const RecordingFile& file, const Recording& recording,
+                                              double from, double to) {
+    const std::span<const Reading> readings = file.ReadingsOf(recording);
+    const auto before = [](const Reading& reading, double second) {
+        return reading.seconds < second;
+    };
+    const auto first = std::lower_bound(readings.begin(), readings.end(), from, before);
+    const auto last = std::lower_bound(first, readings.end(), to, before);
+    return {recording.firstReading + static_cast<std::size_t>(first - readings.begin()),
+            recording.firstReading + static_cast<std::size_t>(last - readings.begin())};
+}
+
+std::vector<Column> Columns(const PlotData& data, const Recording& recording,
+                            const PlotRange& range, const QRect& area) {
+    std::vector<Column> columns;
+    if (recording.readingCount == 0) {
+        return columns;
+    }
+    const Readings& readings = data.file->readings;
+    const double secondsPerPixel = (range.lastSecond - range.firstSecond) / area.width();
+    const auto xOf = [&](const Reading& reading) {
+        return area.left() + (reading.seconds - range.firstSecond) / secondsPerPixel;
+    };
+    const std::size_t begin = recording.firstReading;
+    const std::size_t end = begin + recording.readingCount;
+    auto [first, last] = IndicesIn(*data.file, recording, range.firstSecond, range.lastSecond);
+    // The readings just outside, so that the lines run on to the plot's edges.
+    if (first > begin) {
+        const Reading& outside = readings[first - 1];
+        columns.push_back({xOf(outside), MinMax::Of(outside), outside, outside});
+    }
+    for (int x = 0; x < area.width() && first < last; ++x) {
+        const double columnEnd = range.firstSecond + (x + 1) * secondsPerPixel;
+        std::size_t next = first;
+        while (next < last && readings[next].seconds < columnEnd && next - first < 8) {
+            ++next;
+        }
+        if (next < last && readings[next].seconds < columnEnd) {
+            next = IndicesIn(*data.file, recording, columnEnd, range.lastSecond).first;
+        }
+        if (next > first) {
+            columns.push_back({next - first == 1 ? xOf(readings[first]) : area.left() + x + 0.5,
+                               data.pyramid->Query(readings, first, next), readings[first],
+                               readings[next - 1]});
+        }
+        first = next;
+    }
+    if (last < end) {
+        const Reading& outside = readings[last];
+        columns.push_back({xOf(outside), MinMax::Of(outside), outside, outside});
+    }
+    return columns;
+}
+
+// Map a value onto the area's height.
+struct Scale {
+    double low;
+    double high;
+    const QRect& area;
+    double Y(double value) const {
+        return area.bottom() + 1 - (value - low) / (high - low) * area.height();
+    }
+};
+
+void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QColor& color,
+               const auto& low, const auto& high, const auto& first, const auto& last) {
+    std::vector<QLineF> lines;
+    lines.reserve(columns.size() * 2);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
+        if (i > 0) {
+            lines.emplace_back(columns[i - 1].x, last(columns[i - 1]), column.x, first(column));
+        }
+        const double y0 = low(column);
+        const double y1 = high(column);
+        if (y0 != y1) {
+            lines.emplace_back(column.x, y0, column.x, y1);
+        }
+    }
+    painter.setPen(QPen(color, 1.5));
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+// A step of 1, 2 or 5 times a power of ten with at least minPixels between ticks.
+double NiceStep(double span, int pixels, int minPixels) {
+    const double rough = span * minPixels / std::max(pixels, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= rough) {
+            return factor * power;
+        }
+    }
+    return 10 * power;
+}
+
+double TimeStep(double span, int pixels) {
+    static constexpr std::array<double, 18> kSteps{
+        1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+    const double rough = span * kMinTimeTickSpacing / std::max(pixels, 1);
+    for (const double step : kSteps) {
+        if (step >= rough) {
+            return step;
+        }
+    }
+    return kSecondsPerDay * NiceStep(rough / kSecondsPerDay, 1, 1);
+}
+
+QString TimeLabel(double second) {
+    const auto whole = static_cast<std::int32_t>(std::floor(second));
+    const std::int32_t day = whole / static_cast<std::int32_t>(kSecondsPerDay);
+    const QString time = QString::fromStdString(TimeOfDayText(whole));
+    return day > 0 ? QStringLiteral("+%1d %2").arg(day).arg(time) : time;
+}
+
+void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const PlotRange& range) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.setPen(kGridColor);
+    const double span = range.lastSecond - range.firstSecond;
+    const double timeStep = TimeStep(span, area.width());
+    std::vector<std::pair<double, QString>> timeTicks;
+    for (double t = std::ceil(range.firstSecond / timeStep) * timeStep; t <= range.lastSecond;
+         t += timeStep) {
+        const double x = area.left() + (t - range.firstSecond) / span * area.width();
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        timeTicks.emplace_back(x, TimeLabel(t));
+    }
+    const Scale temperature{range.lowTemperature, range.highTemperature, area};
+    const double temperatureStep =
+        NiceStep(range.highTemperature - range.lowTemperature, area.height(), kMinValueTickSpacing);
+    std::vector<std::pair<double, QString>> temperatureTicks;
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(temperatureStep))));
+    for (double v = std::ceil(range.lowTemperature / temperatureStep) * temperatureStep;
+         v <= range.highTemperature; v += temperatureStep) {
+        const double y = temperature.Y(v);
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        temperatureTicks.emplace_back(y, QString::number(v, 'f', decimals));
+    }
+
+    painter.setPen(kAxisColor);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    for (const auto& [x, label] : timeTicks) {
+        painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
+        const int width = metrics.horizontalAdvance(label);
+        painter.drawText(QPointF(x - width / 2.0, area.bottom() + 6 + metrics.ascent()), label);
+    }
+    painter.setPen(PlotRenderer::kTemperatureColor);
+    for (const auto& [y, label] : temperatureTicks) {
+        const int width = metrics.horizontalAdvance(label);
+        painter.drawText(QPointF(area.left() - 6 - width, y + metrics.ascent() / 2.0 - 1), label);
+    }
+    const Scale ohms{range.lowOhms, range.highOhms, area};
+    const double ohmsStep =
+        NiceStep(range.highOhms - range.lowOhms, area.height(), kMinValueTickSpacing);
+    const int ohmsDecimals = std::max(0, static_cast<int>(-std::floor(std::log10(ohmsStep))));
+    painter.setPen(PlotRenderer::kOhmsColor);
+    for (double v = std::ceil(range.lowOhms / ohmsStep) * ohmsStep; v <= range.highOhms;
+         v += ohmsStep) {
+        const double y = ohms.Y(v);
+        painter.drawLine(QPointF(area.right() - 4, y), QPointF(area.right(), y));
+        painter.drawText(QPointF(area.right() + 6, y + metrics.ascent() / 2.0 - 1),
+                         QString::number(v, 'f', ohmsDecimals));
+    }
+
+    const int titleY = area.top() - 10;
+    painter.setPen(PlotRenderer::kTemperatureColor);
+    painter.drawText(QPoint(area.left(), titleY),
+                     data.fahrenheit ? QStringLiteral("t (°F)") : QStringLiteral("t (°C)"));
+    painter.setPen(PlotRenderer::kOhmsColor);
+    const QString ohmsTitle = QStringLiteral("R (Ω)");
+    painter.drawText(QPoint(area.right() - metrics.horizontalAdvance(ohmsTitle), titleY),
+                     ohmsTitle);
+}
+
+// Least and greatest temperature and resistance of what lies in the time span.
+std::optional<MinMax> ExtremesIn(const PlotData& data, double from, double to) {
+    std::optional<MinMax> extremes;
+    for (const std::size_t index : data.recordings) {
+        const auto [first, last] = IndicesIn(*data.file, data.file->recordings[index], from, to);
+        if (first < last) {
+            const MinMax found = data.pyramid->Query(data.file->readings, first, last);
+            if (extremes) {
+                extremes->Add(found);
+            } else {
+                extremes = found;
+            }
+        }
+    }
+    return extremes;
+}
+
+// A probe's resistance follows its temperature, so on axes fitted alike the two
+// curves would lie on top of each other: the temperature gets the upper band of
+// the plot and the resistance the lower one.
+std::pair<double, double> InUpperBand(double low, double high) {
+    const double whole = std::max(high - low, kLeastSpan) / kBandShare;
+    const double top = high + whole * kValueMargin;
+    return {top - whole, top};
+}
+
+std::pair<double, double> InLowerBand(double low, double high) {
+    const double whole = std::max(high - low, kLeastSpan) / kBandShare;
+    const double bottom = low - whole * kValueMargin;
+    return {bottom, bottom + whole};
+}
+
+} // namespace
+
+QRect PlotRenderer::PlotArea(const QRect& bounds) {
+    return bounds.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
+}
+
+double PlotRenderer::Temperature(const PlotData& data, std::int32_t milliCelsius) {
+    const double celsius = milliCelsius / 1000.0;
+    return data.fahrenheit ? celsius * 9 / 5 + 32 : celsius;
+}
+
+PlotRange PlotRenderer::FitAll(const PlotData& data) {
+    PlotRange range;
+    bool any = false;
+    for (const std::size_t index : data.recordings) {
+        const std::span<const Reading> readings =
+            data.file->ReadingsOf(data.file->recordings[index]);
+        if (readings.empty()) {
+            continue;
+        }
+        const double first = readings.front().seconds;
+        const double last = readings.back().seconds;
+        range.firstSecond = any ? std::min(range.firstSecond, first) : first;
+        range.lastSecond = any ? std::max(range.lastSecond, last) : last;
+        any = true;
+    }
+    if (!any) {
+        return range;
+    }
+    if (range.lastSecond - range.firstSecond < 10) {
+        range.lastSecond = range.firstSecond + 10;
+    }
+    return FitValues(data, range);
+}
+
+PlotRange PlotRenderer::FitValues(const PlotData& data, PlotRange range) {
+    const std::optional<MinMax> extremes = ExtremesIn(data, range.firstSecond, range.lastSecond);
+    if (!extremes) {
+        return range;
+    }
+    std::tie(range.lowTemperature, range.highTemperature) = InUpperBand(
+        Temperature(data, extremes->minMilliCelsius), Temperature(data, extremes->maxMilliCelsius));
+    std::tie(range.lowOhms, range.highOhms) =
+        InLowerBand(Ohms(extremes->minMilliOhms), Ohms(extremes->maxMilliOhms));
+    return range;
+}
+
+void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData& data,
+                         const PlotRange& range) {
+    painter.fillRect(bounds, Qt::white);
+    const QRect area = PlotArea(bounds);
+    if (area.width() < 10 || area.height() < 10) {
+        return;
+    }
+    DrawAxes(painter, area, data, range);
+    if (data.file == nullptr || data.pyramid == nullptr) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(area);
+    const Scale temperature{range.lowTemperature, range.highTemperature, area};
+    const Scale ohms{range.lowOhms, range.highOhms, area};
+    const auto t = [&](std::int32_t milli) { return temperature.Y(Temperature(data, milli)); };
+    const auto r = [&](std::int32_t milli) { return ohms.Y(Ohms(milli)); };
+    for (const std::size_t index : data.recordings) {
+        const std::vector<Column> columns =
+            Columns(data, data.file->recordings[index], range, area);
+        DrawCurve(
+            painter, columns, kOhmsColor,
+            [&](const Column& c) { return r(c.extremes.minMilliOhms); },
+            [&](const Column& c) { return r(c.extremes.maxMilliOhms); },
+            [&](const Column& c) { return r(c.first.milliOhms); },
+            [&](const Column& c) { return r(c.last.milliOhms); });
+        DrawCurve(
+            painter, columns, kTemperatureColor,
+            [&](const Column& c) { return t(c.extremes.minMilliCelsius); },
+            [&](const Column& c) { return t(c.extremes.maxMilliCelsius); },
+            [&](const Column& c) { return t(c.first.milliCelsius); },
+            [&](const Column& c) { return t(c.last.milliCelsius); });
+    }
+    painter.restore();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "recording/min_max_pyramid.h"
+#include "recording/recording_file.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+#include <vector>
+
+// What part of the recordings a plot shows: seconds on the file's timeline, the
+// temperature in the unit shown, ohms.
+struct PlotRange {
+    double firstSecond = 0;
+    double lastSecond = 1;
+    double lowTemperature = 0;
+    double highTemperature = 1;
+    double lowOhms = 0;
+    double highOhms = 1;
+};
+
+// The recordings to plot and how.
+struct PlotData {
+    const RecordingFile* file = nullptr;
+    const MinMaxPyramid* pyramid = nullptr;
+    std::vector<std::size_t> recordings;
+    bool fahrenheit = false;
+};
+
+// Draws recordings of any length in time bounded by the plot's width: each pixel
+// column shows the least and greatest value of its readings, taken from the
+// min/max levels, and a line joins it to the next column.
+class PlotRenderer {
+public:
+    static inline const QColor kTemperatureColor{192, 57, 43};
+    static inline const QColor kOhmsColor{36, 113, 163};
+
+    // The rectangle inside bounds that the curves are drawn in, the axes around it.
+    static QRect PlotArea(const QRect& bounds);
+    // All of the chosen recordings, values with a margin.
+    static PlotRange FitAll(const PlotData& data);
+    // The value axes fitted to what lies in the range's time span.
+    static PlotRange FitValues(const PlotData& data, PlotRange range);
+
+    static void Paint(QPainter& painter, const QRect& bounds, const PlotData& data,
+                      const PlotRange& range);
+
+    static double Temperature(const PlotData& data, std::int32_t milliCelsius);
+};

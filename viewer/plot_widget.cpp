@@ -1,0 +1,255 @@
+#include "viewer/plot_widget.h"
+
+#include "recording/value_text.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kWheelZoom = 1.25;
+constexpr double kWheelNotch = 120;
+constexpr int kSmallestRectangle = 4;
+// Zooming in stops where a pixel column holds a hundredth of a second.
+constexpr double kLeastSecondsPerPixel = 0.01;
+const QColor kCrossHairColor{110, 110, 110};
+const QColor kRectangleColor{36, 113, 163, 40};
+
+QString ValuesText(const PlotData& data, const Reading& reading) {
+    return QStringLiteral("%1  %2 %3  %4 Ω")
+        .arg(QString::fromStdString(TimeOfDayText(reading.seconds)))
+        .arg(PlotRenderer::Temperature(data, reading.milliCelsius), 0, 'f', 3)
+        .arg(data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C"))
+        .arg(reading.milliOhms / 1000.0, 0, 'f', 3);
+}
+
+} // namespace
+
+PlotWidget::PlotWidget(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setMinimumSize(400, 250);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PlotWidget::SetData(PlotData data) {
+    m_data = std::move(data);
+    ResetZoom();
+}
+
+void PlotWidget::DataGrew(PlotData data) {
+    m_data = std::move(data);
+    const PlotRange all = PlotRenderer::FitAll(m_data);
+    const double newestBefore = m_newestSecond;
+    m_newestSecond = all.lastSecond;
+    if (m_showsAll) {
+        m_range = all;
+        update();
+        return;
+    }
+    PlotRange range = m_range;
+    if (range.lastSecond >= newestBefore && all.lastSecond > range.lastSecond) {
+        const double shift = all.lastSecond - range.lastSecond;
+        range.firstSecond += shift;
+        range.lastSecond += shift;
+    }
+    ApplyRange(range);
+}
+
+void PlotWidget::ChangeUnit(PlotData data) {
+    m_data = std::move(data);
+    if (m_showsAll) {
+        ResetZoom();
+        return;
+    }
+    m_fitsValues = true;
+    ApplyRange(m_range);
+}
+
+void PlotWidget::ResetZoom() {
+    m_showsAll = true;
+    m_fitsValues = true;
+    m_range = PlotRenderer::FitAll(m_data);
+    m_newestSecond = m_range.lastSecond;
+    update();
+}
+
+void PlotWidget::SetRange(const PlotRange& range) {
+    m_showsAll = false;
+    m_fitsValues = false;
+    m_range = range;
+    update();
+}
+
+void PlotWidget::ApplyRange(PlotRange range) {
+    m_showsAll = false;
+    m_range =
+        m_fitsValues && m_data.file != nullptr ? PlotRenderer::FitValues(m_data, range) : range;
+    update();
+}
+
+double PlotWidget::SecondAt(double x) const {
+    const QRect area = Area();
+    return m_range.firstSecond +
+           (x - area.left()) / area.width() * (m_range.lastSecond - m_range.firstSecond);
+}
+
+void PlotWidget::ZoomTime(double factor, double aroundX) {
+    const double around = SecondAt(aroundX);
+    const double span = std::max((m_range.lastSecond - m_range.firstSecond) * factor,
+                                 kLeastSecondsPerPixel * Area().width());
+    const double share =
+        (around - m_range.firstSecond) / (m_range.lastSecond - m_range.firstSecond);
+    PlotRange range = m_range;
+    range.firstSecond = around - share * span;
+    range.lastSecond = range.firstSecond + span;
+    ApplyRange(range);
+}
+
+void PlotWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PlotRenderer::Paint(painter, rect(), m_data, m_range);
+    const QRect area = Area();
+    if (m_rectangleStart && m_pointer) {
+        painter.setPen(QPen(PlotRenderer::kOhmsColor, 1, Qt::DashLine));
+        painter.setBrush(kRectangleColor);
+        painter.drawRect(QRect(*m_rectangleStart, *m_pointer).normalized());
+    } else if (m_pointer && area.contains(*m_pointer)) {
+        painter.setPen(QPen(kCrossHairColor, 1, Qt::DashLine));
+        painter.drawLine(m_pointer->x(), area.top(), m_pointer->x(), area.bottom());
+        painter.drawLine(area.left(), m_pointer->y(), area.right(), m_pointer->y());
+        const QString text = ReadoutAt(*m_pointer);
+        const QFontMetrics metrics = painter.fontMetrics();
+        QRect box(0, 0, metrics.horizontalAdvance(text) + 10, metrics.height() + 6);
+        box.moveTopLeft(*m_pointer + QPoint(12, 12));
+        if (box.right() > area.right()) {
+            box.moveRight(m_pointer->x() - 12);
+        }
+        if (box.bottom() > area.bottom()) {
+            box.moveBottom(m_pointer->y() - 12);
+        }
+        painter.setPen(kCrossHairColor);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+// The time under the pointer and the reading nearest to it in time.
+QString PlotWidget::ReadoutAt(const QPoint& position) const {
+    const double second = SecondAt(position.x());
+    const Reading* nearest = nullptr;
+    if (m_data.file != nullptr) {
+        for (const std::size_t index : m_data.recordings) {
+            const std::span<const Reading> readings =
+                m_data.file->ReadingsOf(m_data.file->recordings[index]);
+            const auto after =
+                static_cast<std::size_t>(std::lower_bound(readings.begin(), readings.end(), second,
+                                                          [](const Reading& reading, double s) {
+                                                              return reading.seconds < s;
+                                                          }) -
+                                         readings.begin());
+            // The readings on either side of the pointer.
+            for (std::size_t candidate = after == 0 ? 0 : after - 1;
+                 candidate <= after && candidate < readings.size(); ++candidate) {
+                const Reading& reading = readings[candidate];
+                if (nearest == nullptr ||
+                    std::abs(reading.seconds - second) < std::abs(nearest->seconds - second)) {
+                    nearest = &reading;
+                }
+            }
+        }
+    }
+    const double secondsPerPixel = (m_range.lastSecond - m_range.firstSecond) / Area().width();
+    // A reading counts as under the pointer within a few pixels of it.
+    if (nearest == nullptr || std::abs(nearest->seconds - second) > 5 * secondsPerPixel + 1) {
+        return QString::fromStdString(
+            TimeOfDayText(static_cast<std::int32_t>(std::floor(std::max(second, 0.0)))));
+    }
+    return ValuesText(m_data, *nearest);
+}
+
+void PlotWidget::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / kWheelNotch;
+    if (notches != 0) {
+        ZoomTime(std::pow(kWheelZoom, -notches), event->position().x());
+    }
+    event->accept();
+}
+
+void PlotWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_rectangleStart = event->position().toPoint();
+    } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        m_dragStart = event->position().toPoint();
+        m_dragStartRange = m_range;
+    }
+    m_pointer = event->position().toPoint();
+}
+
+void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
+    m_pointer = event->position().toPoint();
+    if (m_dragStart) {
+        const QRect area = Area();
+        const QPoint moved = *m_pointer - *m_dragStart;
+        PlotRange range = m_dragStartRange;
+        const double seconds = moved.x() * (range.lastSecond - range.firstSecond) / area.width();
+        range.firstSecond -= seconds;
+        range.lastSecond -= seconds;
+        if (!m_fitsValues) {
+            const double temperature =
+                moved.y() * (range.highTemperature - range.lowTemperature) / area.height();
+            const double ohms = moved.y() * (range.highOhms - range.lowOhms) / area.height();
+            range.lowTemperature += temperature;
+            range.highTemperature += temperature;
+            range.lowOhms += ohms;
+            range.highOhms += ohms;
+        }
+        ApplyRange(range);
+    }
+    emit readout(Area().contains(*m_pointer) ? ReadoutAt(*m_pointer) : QString());
+    update();
+}
+
+void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_rectangleStart) {
+        const QRect area = Area();
+        const QRect drawn =
+            QRect(*m_rectangleStart, event->position().toPoint()).normalized().intersected(area);
+        m_rectangleStart.reset();
+        if (drawn.width() >= kSmallestRectangle && drawn.height() >= kSmallestRectangle) {
+            const auto share = [&](int y) {
+                return static_cast<double>(area.bottom() + 1 - y) / area.height();
+            };
+            PlotRange range = m_range;
+            range.firstSecond = SecondAt(drawn.left());
+            range.lastSecond = std::max(SecondAt(drawn.right() + 1),
+                                        range.firstSecond + kLeastSecondsPerPixel * area.width());
+            const double temperatureSpan = m_range.highTemperature - m_range.lowTemperature;
+            const double ohmsSpan = m_range.highOhms - m_range.lowOhms;
+            range.lowTemperature =
+                m_range.lowTemperature + share(drawn.bottom() + 1) * temperatureSpan;
+            range.highTemperature = m_range.lowTemperature + share(drawn.top()) * temperatureSpan;
+            range.lowOhms = m_range.lowOhms + share(drawn.bottom() + 1) * ohmsSpan;
+            range.highOhms = m_range.lowOhms + share(drawn.top()) * ohmsSpan;
+            m_fitsValues = false;
+            ApplyRange(range);
+        }
+        update();
+    } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        m_dragStart.reset();
+    }
+}
+
+void PlotWidget::mouseDoubleClickEvent(QMouseEvent*) {
+    ResetZoom();
+}
+
+void PlotWidget::leaveEvent(QEvent*) {
+    m_pointer.reset();
+    emit readout(QString());
+    update();
+}

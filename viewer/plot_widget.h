@@ -1,0 +1,64 @@
+#pragma once
+
+#include "viewer/plot_renderer.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+// The plot on screen: the wheel zooms the time around the pointer, a rectangle
+// drawn with the left button zooms into it, the right or middle button drags the
+// plot along, a double click shows everything again. A cross-hair follows the
+// pointer with the time and the reading nearest to it.
+class PlotWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PlotWidget(QWidget* parent = nullptr);
+
+    // The data changed: a new file, another choice of recordings or unit.
+    void SetData(PlotData data);
+    // Readings were appended: a plot that shows everything keeps doing so, one
+    // that shows the newest reading moves along with it.
+    void DataGrew(PlotData data);
+    // The same time span in another unit.
+    void ChangeUnit(PlotData data);
+    void ResetZoom();
+
+    const PlotData& Data() const { return m_data; }
+    const PlotRange& Range() const { return m_range; }
+    void SetRange(const PlotRange& range);
+
+signals:
+    // The cross-hair's text, empty when the pointer left the plot.
+    void readout(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRect Area() const { return PlotRenderer::PlotArea(rect()); }
+    double SecondAt(double x) const;
+    QString ReadoutAt(const QPoint& position) const;
+    void ZoomTime(double factor, double aroundX);
+    void ApplyRange(PlotRange range);
+
+    PlotData m_data;
+    PlotRange m_range;
+    // Whether the plot shows all the chosen recordings, as after a reset.
+    bool m_showsAll = true;
+    // Whether the value axes follow what the time span shows; a rectangle sets them.
+    bool m_fitsValues = true;
+    // The time of the newest reading shown, to tell whether the plot follows it.
+    double m_newestSecond = 0;
+    std::optional<QPoint> m_pointer;
+    std::optional<QPoint> m_rectangleStart;
+    std::optional<QPoint> m_dragStart;
+    PlotRange m_dragStartRange;
+};

@@ -1,0 +1,84 @@
+#include "viewer/recording_list.h"
+
+#include "recording/recording_summary.h"
+#include "recording/value_text.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace {
+
+const QStringList kTitles{"#",      "Start",  "Duration", "Readings",
+                          "Min °C", "Max °C", "Mean °C",  "Ended"};
+
+QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+RecordingList::RecordingList(QWidget* parent) : QTableWidget(parent) {
+    setColumnCount(static_cast<int>(kTitles.size()));
+    setHorizontalHeaderLabels(kTitles);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
+    setAlternatingRowColors(true);
+}
+
+void RecordingList::Show(const RecordingFile& file) {
+    {
+        const QSignalBlocker blocker(this);
+        clearContents();
+        setRowCount(0);
+        Update(file, 0);
+    }
+    clearSelection();
+    if (rowCount() > 0) {
+        selectRow(rowCount() - 1);
+    } else {
+        emit itemSelectionChanged();
+    }
+}
+
+void RecordingList::Update(const RecordingFile& file, std::size_t firstChanged) {
+    const QSignalBlocker blocker(selectionModel());
+    setRowCount(static_cast<int>(file.recordings.size()));
+    for (std::size_t i = firstChanged; i < file.recordings.size(); ++i) {
+        FillRow(file, i);
+    }
+}
+
+void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
+    const RecordingSummary summary = Summarise(file, file.recordings[index]);
+    const int row = static_cast<int>(index);
+    const bool any = summary.readings > 0;
+    const QString none = QStringLiteral("–");
+    setItem(row, 0, Cell(QString::number(index + 1)));
+    setItem(row, 1, Cell(any ? Text(TimeOfDayText(summary.startSeconds)) : none));
+    setItem(row, 2, Cell(any ? Text(DurationText(summary.durationSeconds)) : none));
+    setItem(row, 3, Cell(QString::number(summary.readings)));
+    setItem(row, 4, Cell(any ? Text(MilliText(summary.minMilliCelsius)) : none));
+    setItem(row, 5, Cell(any ? Text(MilliText(summary.maxMilliCelsius)) : none));
+    setItem(row, 6, Cell(any ? QString::number(summary.meanCelsius, 'f', 3) : none));
+    setItem(row, 7, Cell(summary.ended ? tr("yes") : tr("no"), Qt::AlignLeft));
+}
+
+std::vector<std::size_t> RecordingList::Chosen() const {
+    std::vector<std::size_t> chosen;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        chosen.push_back(static_cast<std::size_t>(index.row()));
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}

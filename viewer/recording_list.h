@@ -1,0 +1,25 @@
+#pragma once
+
+#include "recording/recording_file.h"
+
+#include <QTableWidget>
+#include <vector>
+
+// The recordings of the file, one row each: start, duration, readings, minimum,
+// maximum and mean in °C, whether it ended. Several can be chosen at once.
+class RecordingList : public QTableWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordingList(QWidget* parent = nullptr);
+
+    // Fills the rows anew and chooses the last recording.
+    void Show(const RecordingFile& file);
+    // Rows from firstChanged on are brought up to date; the choice stays.
+    void Update(const RecordingFile& file, std::size_t firstChanged);
+
+    std::vector<std::size_t> Chosen() const;
+
+private:
+    void FillRow(const RecordingFile& file, std::size_t index);
+};

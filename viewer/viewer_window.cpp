@@ -1,0 +1,259 @@
+#include "viewer/viewer_window.h"
+
+#include "recording/csv_export.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+constexpr int kProgressShowAfterMs = 500;
+constexpr int kMessageMs = 5000;
+constexpr int kProgressScale = 1000;
+
+ExportResult WrittenIf(bool written) {
+    return written ? ExportResult::Written : ExportResult::Failed;
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
+    auto* below = new QSplitter(Qt::Horizontal);
+    below->addWidget(m_recordings);
+    auto* problemsPanel = new QWidget;
+    auto* problemsLayout = new QVBoxLayout(problemsPanel);
+    problemsLayout->setContentsMargins(0, 0, 0, 0);
+    problemsLayout->addWidget(m_problemsTitle);
+    problemsLayout->addWidget(m_problems);
+    below->addWidget(problemsPanel);
+    below->setStretchFactor(0, 3);
+    below->setStretchFactor(1, 2);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_plot);
+    splitter->addWidget(below);
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({520, 240});
+    setCentralWidget(splitter);
+    statusBar()->addPermanentWidget(m_readout);
+    BuildMenus();
+    resize(1100, 760);
+
+    connect(m_recordings, &QTableWidget::itemSelectionChanged, this,
+            [this] { m_plot->SetData(CurrentData()); });
+    connect(m_plot, &PlotWidget::readout, m_readout, &QLabel::setText);
+    connect(m_source, &RecordingSource::loaded, this, &ViewerWindow::ShowLoaded);
+    connect(m_source, &RecordingSource::grown, this, &ViewerWindow::ShowGrown);
+    connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
+    connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
+    ShowProblems();
+}
+
+void ViewerWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseFile);
+    file->addSeparator();
+    file->addAction(tr("Export recordings as &CSV..."), this, [this] {
+        ChooseExport(tr("CSV files (*.csv)"), QStringLiteral("csv"), &ViewerWindow::ExportCsv);
+    });
+    file->addAction(tr("Export plot as &PNG..."), this, [this] {
+        ChooseExport(tr("PNG images (*.png)"), QStringLiteral("png"), &ViewerWindow::ExportImage);
+    });
+    file->addAction(tr("Export plot as &SVG..."), this, [this] {
+        ChooseExport(tr("SVG images (*.svg)"), QStringLiteral("svg"), &ViewerWindow::ExportSvg);
+    });
+    file->addSeparator();
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    m_fahrenheit = view->addAction(tr("Degrees &Fahrenheit"));
+    m_fahrenheit->setCheckable(true);
+    m_fahrenheit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(m_fahrenheit, &QAction::toggled, this, [this] { m_plot->ChangeUnit(CurrentData()); });
+    view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
+                    &PlotWidget::ResetZoom);
+}
+
+void ViewerWindow::Open(const QString& path, bool named) {
+    m_named = named;
+    m_recordings->Show(RecordingFile{});
+    m_source->Open(path);
+    UpdateTitle();
+    ShowProblems();
+    if (!QFileInfo::exists(path)) {
+        statusBar()->showMessage(
+            named ? tr("%1 does not exist; it is shown once it does.").arg(path)
+                  : tr("No %1 in this folder; File > Open chooses a file.").arg(path));
+    }
+}
+
+void ViewerWindow::UpdateTitle() {
+    setWindowTitle(
+        tr("%1 - TeskVarnol recording viewer").arg(QFileInfo(m_source->Path()).fileName()));
+}
+
+void ViewerWindow::ChooseFile() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open a recording file"), QString(),
+                                                      tr("Recordings (*.txt);;All files (*)"));
+    if (!path.isEmpty()) {
+        Open(path);
+    }
+}
+
+void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
+                                ExportResult (ViewerWindow::*exporter)(const QString&)) {
+    const QString base = QFileInfo(m_source->Path()).completeBaseName();
+    QString path = QFileDialog::getSaveFileName(this, tr("Export"), base + "." + suffix, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += "." + suffix;
+    }
+    switch ((this->*exporter)(path)) {
+    case ExportResult::Written:
+        statusBar()->showMessage(tr("Saved %1").arg(path), kMessageMs);
+        break;
+    case ExportResult::Cancelled:
+        statusBar()->showMessage(tr("Export cancelled"), kMessageMs);
+        break;
+    case ExportResult::Failed:
+        QMessageBox::warning(this, windowTitle(), tr("Could not write %1.").arg(path));
+        break;
+    }
+}
+
+ExportResult ViewerWindow::ExportCsv(const QString& path) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::ofstream out(name, std::ios::binary);
+    if (!out) {
+        return ExportResult::Failed;
+    }
+    QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0, kProgressScale, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressShowAfterMs);
+    // The dialog runs the event loop, which must not add readings under the export.
+    m_source->SetPaused(true);
+    const bool finished = WriteCsv(
+        out, m_source->File(), m_recordings->Chosen(), [&](std::size_t done, std::size_t total) {
+            progress.setValue(static_cast<int>(done * kProgressScale / total));
+            return !progress.wasCanceled();
+        });
+    m_source->SetPaused(false);
+    out.close();
+    if (!finished) {
+        std::remove(name.c_str());
+        return ExportResult::Cancelled;
+    }
+    return WrittenIf(static_cast<bool>(out));
+}
+
+ExportResult ViewerWindow::ExportImage(const QString& path) {
+    QImage image(m_plot->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
+    painter.end();
+    return WrittenIf(image.save(path, "PNG"));
+}
+
+ExportResult ViewerWindow::ExportSvg(const QString& path) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(m_plot->size());
+    svg.setViewBox(m_plot->rect());
+    svg.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        return ExportResult::Failed;
+    }
+    PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
+    return WrittenIf(painter.end() && QFileInfo(path).size() > 0);
+}
+
+PlotData ViewerWindow::CurrentData() const {
+    return {&m_source->File(), &m_source->Pyramid(), m_recordings->Chosen(),
+            m_fahrenheit->isChecked()};
+}
+
+void ViewerWindow::ShowLoaded() {
+    delete m_progress;
+    m_progress = nullptr;
+    statusBar()->clearMessage();
+    m_recordings->Show(m_source->File());
+    ShowProblems();
+    statusBar()->showMessage(tr("Following %1").arg(m_source->Path()));
+}
+
+void ViewerWindow::ShowGrown(std::size_t firstChanged) {
+    const int rowsBefore = m_recordings->rowCount();
+    const bool lastChosen =
+        rowsBefore > 0 && m_recordings->Chosen() ==
+                              std::vector<std::size_t>{static_cast<std::size_t>(rowsBefore - 1)};
+    m_recordings->Update(m_source->File(), firstChanged);
+    ShowProblems();
+    // Watching the newest recording goes on with the one the reader started since.
+    if ((lastChosen || rowsBefore == 0) && m_recordings->rowCount() > rowsBefore) {
+        m_recordings->clearSelection();
+        m_recordings->selectRow(m_recordings->rowCount() - 1);
+        return;
+    }
+    m_plot->DataGrew(CurrentData());
+}
+
+void ViewerWindow::ShowProblems() {
+    const std::vector<Problem>& problems = m_source->File().problems;
+    const int shown = m_problems->count();
+    if (static_cast<std::size_t>(shown) > problems.size()) {
+        m_problems->clear();
+    }
+    for (std::size_t i = static_cast<std::size_t>(m_problems->count()); i < problems.size(); ++i) {
+        const Problem& problem = problems[i];
+        QString text =
+            tr("line %1: %2")
+                .arg(problem.line)
+                .arg(QString::fromUtf8(Describe(problem.kind).data(),
+                                       static_cast<qsizetype>(Describe(problem.kind).size())));
+        if (!problem.excerpt.empty()) {
+            text += QStringLiteral(": ") + QString::fromStdString(problem.excerpt);
+        }
+        m_problems->addItem(text);
+    }
+    m_problemsTitle->setText(problems.empty()
+                                 ? tr("Problems in the file: none")
+                                 : tr("Problems in the file: %1").arg(problems.size()));
+}
+
+void ViewerWindow::ShowProgress(int permille) {
+    if (m_progress == nullptr) {
+        m_progress = new QProgressDialog(tr("Reading %1...").arg(m_source->Path()), tr("Cancel"), 0,
+                                         kProgressScale, this);
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(kProgressShowAfterMs);
+        connect(m_progress, &QProgressDialog::canceled, this, [this] {
+            m_source->CancelLoading();
+            m_progress->deleteLater();
+            m_progress = nullptr;
+            statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
+        });
+    }
+    m_progress->setValue(permille);
+}
+
+void ViewerWindow::ShowFailure(const QString& message) {
+    delete m_progress;
+    m_progress = nullptr;
+    const QString text = tr("Cannot read %1: %2").arg(m_source->Path(), message);
+    statusBar()->showMessage(text);
+    if (m_named) {
+        QMessageBox::warning(this, windowTitle(), text);
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "viewer/plot_widget.h"
+#include "viewer/recording_list.h"
+#include "viewer/recording_source.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QProgressDialog>
+
+enum class ExportResult { Written, Cancelled, Failed };
+
+// The viewer's window: the plot above, the list of recordings and the problems
+// of the file below, menus to open a file, export and switch the unit.
+class ViewerWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit ViewerWindow(QWidget* parent = nullptr);
+
+    // named: the user asked for this file, so a missing one is worth a message.
+    void Open(const QString& path, bool named = true);
+
+    // Shows its progress once it takes more than half a second, and can be cancelled.
+    ExportResult ExportCsv(const QString& path);
+    ExportResult ExportImage(const QString& path);
+    ExportResult ExportSvg(const QString& path);
+
+    PlotWidget* Plot() const { return m_plot; }
+    RecordingList* Recordings() const { return m_recordings; }
+    QListWidget* Problems() const { return m_problems; }
+    RecordingSource* Source() const { return m_source; }
+    QAction* FahrenheitAction() const { return m_fahrenheit; }
+
+private:
+    void BuildMenus();
+    void ChooseFile();
+    void ChooseExport(const QString& filter, const QString& suffix,
+                      ExportResult (ViewerWindow::*exporter)(const QString&));
+    void ShowLoaded();
+    void ShowGrown(std::size_t firstChanged);
+    void ShowProblems();
+    void ShowProgress(int permille);
+    void ShowFailure(const QString& message);
+    PlotData CurrentData() const;
+    void UpdateTitle();
+
+    RecordingSource* m_source = new RecordingSource(this);
+    PlotWidget* m_plot = new PlotWidget;
+    RecordingList* m_recordings = new RecordingList;
+    QListWidget* m_problems = new QListWidget;
+    QLabel* m_problemsTitle = new QLabel;
+    QLabel* m_readout = new QLabel;
+    QAction* m_fahrenheit = nullptr;
+    QProgressDialog* m_progress = nullptr;
+    bool m_named = true;
+};
