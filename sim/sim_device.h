@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The USB serial chip with the instrument behind it, as the driver library sees
 // it: one device, a receive queue whose bytes arrive at the line's pace, and the
