@@ -135,7 +135,8 @@ void CDialog::OnQtTimer(int qtTimerId) {
             if (!timer.tickQueued) {
                 timer.tickQueued = true;
                 QMetaObject::invokeMethod(
-                    m_window.get(), [this, id, serial = timer.serial] { DeliverTick(id, serial); },
+                    m_window.get(),
+                    [this, timerId = id, serial = timer.serial] { DeliverTick(timerId, serial); },
                     Qt::QueuedConnection);
             }
             return;
