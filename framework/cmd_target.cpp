@@ -9,12 +9,11 @@ const MessageMap* CCmdTarget::GetMessageMap() const {
     return &messageMap();
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT id, UINT notifyCode) {
-    const WPARAM wParam = MAKEWPARAM(id, notifyCode);
-    const MessageMapEntry* entry = GetMessageMap()->Find(WM_COMMAND, wParam);
+BOOL CCmdTarget::OnCmdMsg(UINT id) {
+    const MessageMapEntry* entry = GetMessageMap()->Find(WM_COMMAND, id);
     if (entry == nullptr) {
         return FALSE;
     }
-    entry->invoke(*this, wParam, 0);
+    entry->invoke(*this, id, 0);
     return TRUE;
 }

@@ -8,7 +8,7 @@ public:
     virtual ~CCmdTarget() = default;
 
     // Runs this object's handler for a command; FALSE when its map has none.
-    BOOL OnCmdMsg(UINT id, UINT notifyCode);
+    BOOL OnCmdMsg(UINT id);
 
 protected:
     static const MessageMap& messageMap();

@@ -88,7 +88,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value) {
     }
     const std::optional<int> parsed = ParseFieldInteger(edit->text().toLatin1().toStdString());
     if (!parsed) {
-        AfxMessageBox("Please enter an integer.", MB_ICONEXCLAMATION);
+        AfxMessageBox("Please enter an integer.");
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
         pDX->Fail();

@@ -192,7 +192,7 @@ void CDialog::ApplyIcons() {
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        return SendMessage(WM_COMMAND, IDCANCEL);
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
@@ -231,7 +231,7 @@ void CDialog::CreateDialogWindow(const DialogTemplate& dialogTemplate) {
             button != nullptr && control.kind != ControlKind::CheckBox) {
             const auto id = static_cast<UINT>(control.id);
             QObject::connect(button, &QAbstractButton::clicked, m_window.get(),
-                             [this, id] { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); });
+                             [this, id] { SendMessage(WM_COMMAND, id); });
         }
         if (control.id != IDC_STATIC) {
             m_items[control.id] = std::make_unique<CWnd>(widget);

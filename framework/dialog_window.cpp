@@ -20,11 +20,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         PressEnter();
         return;
     case Qt::Key_Escape:
-        m_owner.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        m_owner.SendMessage(WM_COMMAND, IDCANCEL);
         return;
     case Qt::Key_F1:
         if (modifiers == Qt::NoModifier) {
-            m_owner.SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0));
+            m_owner.SendMessage(WM_COMMAND, ID_HELP);
             return;
         }
         break;
@@ -78,7 +78,7 @@ void DialogWindow::PressEnter() {
             return;
         }
     }
-    m_owner.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    m_owner.SendMessage(WM_COMMAND, IDOK);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {

@@ -4,7 +4,7 @@ bool MessageMapEntry::Matches(UINT msg, WPARAM wParam) const {
     if (msg != message) {
         return false;
     }
-    return msg != WM_COMMAND || (LOWORD(wParam) == commandId && HIWORD(wParam) == notifyCode);
+    return msg != WM_COMMAND || wParam == commandId;
 }
 
 const MessageMapEntry* MessageMap::Find(UINT message, WPARAM wParam) const {

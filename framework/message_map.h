@@ -16,8 +16,9 @@ class CCmdTarget;
 
 struct MessageMapEntry {
     UINT message = 0;
-    UINT commandId = 0;  // WM_COMMAND only: the control or command number
-    UINT notifyCode = 0; // WM_COMMAND only
+    // WM_COMMAND only: the clicked control's or the chosen command's number, which
+    // is the whole of the message's WPARAM.
+    UINT commandId = 0;
     std::function<LRESULT(CCmdTarget&, WPARAM, LPARAM)> invoke;
 
     bool Matches(UINT msg, WPARAM wParam) const;
@@ -38,38 +39,35 @@ template <class T> struct MessageMapFor {
     }
 
     static MessageMapEntry OnCommand(UINT id, void (T::*handler)()) {
-        return {WM_COMMAND, id, BN_CLICKED, [handler](CCmdTarget& t, WPARAM, LPARAM) {
+        return {WM_COMMAND, id, [handler](CCmdTarget& t, WPARAM, LPARAM) {
                     (Target(t).*handler)();
                     return LRESULT{0};
                 }};
     }
-    static MessageMapEntry OnClicked(UINT id, void (T::*handler)()) {
-        return OnCommand(id, handler);
-    }
 
     static MessageMapEntry OnTimer(void (T::*handler)(UINT_PTR)) {
-        return {WM_TIMER, 0, 0, [handler](CCmdTarget& t, WPARAM id, LPARAM) {
+        return {WM_TIMER, 0, [handler](CCmdTarget& t, WPARAM id, LPARAM) {
                     (Target(t).*handler)(id);
                     return LRESULT{0};
                 }};
     }
 
     static MessageMapEntry OnSysCommand(void (T::*handler)(UINT, LPARAM)) {
-        return {WM_SYSCOMMAND, 0, 0, [handler](CCmdTarget& t, WPARAM id, LPARAM lParam) {
+        return {WM_SYSCOMMAND, 0, [handler](CCmdTarget& t, WPARAM id, LPARAM lParam) {
                     (Target(t).*handler)(static_cast<UINT>(id), lParam);
                     return LRESULT{0};
                 }};
     }
 
     static MessageMapEntry OnPaint(void (T::*handler)()) {
-        return {WM_PAINT, 0, 0, [handler](CCmdTarget& t, WPARAM, LPARAM) {
+        return {WM_PAINT, 0, [handler](CCmdTarget& t, WPARAM, LPARAM) {
                     (Target(t).*handler)();
                     return LRESULT{0};
                 }};
     }
 
     static MessageMapEntry OnQueryDragIcon(HCURSOR (T::*handler)()) {
-        return {WM_QUERYDRAGICON, 0, 0, [handler](CCmdTarget& t, WPARAM, LPARAM) {
+        return {WM_QUERYDRAGICON, 0, [handler](CCmdTarget& t, WPARAM, LPARAM) {
                     return reinterpret_cast<LRESULT>((Target(t).*handler)());
                 }};
     }

@@ -11,7 +11,7 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp::CWinApp(const char* appName) : m_appName(appName) {
+CWinApp::CWinApp() {
     g_app = this;
 }
 
@@ -27,11 +27,10 @@ BOOL CWinApp::InitInstance() {
 
 const CString& CWinApp::GetAppTitle() const {
     if (m_title.empty()) {
-        m_title = m_appName != nullptr ? CString{m_appName}
-                                       : QFileInfo(QCoreApplication::applicationFilePath())
-                                             .completeBaseName()
-                                             .toLatin1()
-                                             .toStdString();
+        m_title = QFileInfo(QCoreApplication::applicationFilePath())
+                      .completeBaseName()
+                      .toLatin1()
+                      .toStdString();
     }
     return m_title;
 }
@@ -46,15 +45,12 @@ CWinApp* AfxGetApp() {
     return g_app;
 }
 
-int AfxMessageBox(const CString& text, UINT type) {
-    if ((type & MB_ICONMASK) == 0) {
-        type |= MB_ICONEXCLAMATION;
-    }
+int AfxMessageBox(const CString& text) {
     CWinApp* app = AfxGetApp();
     QWidget* owner =
         app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetWidget() : nullptr;
     const CString caption = app != nullptr ? app->GetAppTitle() : CString{};
-    return ShowMessageBox(owner, text, caption, type);
+    return ShowMessageBox(owner, text, caption, MB_ICONEXCLAMATION);
 }
 
 int AfxWinMain(int argc, char** argv) {

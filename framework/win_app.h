@@ -8,15 +8,15 @@ class CWnd;
 // The application: one program-wide object, built before the process entry runs.
 class CWinApp : public CCmdTarget {
 public:
-    // Without a name the title is the running executable's file name without its
-    // directory and extension, so a renamed copy shows its own name.
-    explicit CWinApp(const char* appName = nullptr);
+    CWinApp();
     ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance();
 
+    // The running executable's file name without its directory and extension,
+    // so a renamed copy shows its own name.
     const CString& GetAppTitle() const;
     HICON LoadIcon(UINT id) const;
 
@@ -26,15 +26,14 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    const char* m_appName;
     mutable CString m_title;
 };
 
 CWinApp* AfxGetApp();
 
-// The application's box: owned by the main window, captioned with the title, and
-// with the exclamation icon when the caller asks for none.
-int AfxMessageBox(const CString& text, UINT type = MB_OK);
+// The application's box: owned by the main window, captioned with the title, with
+// the exclamation icon.
+int AfxMessageBox(const CString& text);
 
 // The process entry: builds the Qt application, runs InitInstance and ends.
 int AfxWinMain(int argc, char** argv);

@@ -29,10 +29,6 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 
-constexpr UINT BN_CLICKED = 0;
-
-constexpr UINT SC_SIZE = 0xF000;
-constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
@@ -47,16 +43,6 @@ constexpr UINT MB_ICONMASK = 0x000000F0;
 
 constexpr UINT MF_STRING = 0x00000000;
 constexpr UINT MF_SEPARATOR = 0x00000800;
-
-constexpr WPARAM MAKEWPARAM(UINT low, UINT high) {
-    return (low & 0xFFFF) | ((high & 0xFFFF) << 16);
-}
-constexpr UINT LOWORD(WPARAM value) {
-    return value & 0xFFFF;
-}
-constexpr UINT HIWORD(WPARAM value) {
-    return (value >> 16) & 0xFFFF;
-}
 
 struct CRect {
     int left = 0;

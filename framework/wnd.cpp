@@ -24,14 +24,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const {
-    return m_widget->isEnabled();
-}
-
-void CWnd::SetFocus() {
-    m_widget->setFocus(Qt::OtherFocusReason);
-}
-
 BOOL CWnd::IsIconic() const {
     return m_widget->isMinimized();
 }
@@ -44,9 +36,8 @@ void CWnd::UpdateWindow() {
     QCoreApplication::sendPostedEvents(m_widget->window(), QEvent::UpdateRequest);
 }
 
-int CWnd::MessageBox(const CString& text, const char* caption, UINT type) {
-    const CString title = caption != nullptr ? CString{caption} : AfxGetApp()->GetAppTitle();
-    return ShowMessageBox(m_widget, text, title, type);
+int CWnd::MessageBox(const CString& text) {
+    return ShowMessageBox(m_widget, text, AfxGetApp()->GetAppTitle(), MB_OK);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -55,7 +46,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     // Commands that no window handles go on to the application.
     if (message == WM_COMMAND && AfxGetApp() != nullptr &&
-        AfxGetApp()->OnCmdMsg(LOWORD(wParam), HIWORD(wParam))) {
+        AfxGetApp()->OnCmdMsg(static_cast<UINT>(wParam))) {
         return 0;
     }
     return DefWindowProc(message, wParam, lParam);

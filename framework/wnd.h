@@ -15,15 +15,13 @@ public:
 
     // Returns non-zero when the window was disabled before the call.
     BOOL EnableWindow(BOOL enable = TRUE);
-    BOOL IsWindowEnabled() const;
-    void SetFocus();
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;
     // Paints what is waiting to be painted at once, not at the next idle moment.
     void UpdateWindow();
 
-    // Owned by this window; the caption defaults to the application's title.
-    int MessageBox(const CString& text, const char* caption = nullptr, UINT type = MB_OK);
+    // Owned by this window, captioned with the application's title.
+    int MessageBox(const CString& text);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 

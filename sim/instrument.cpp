@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view kIdentifyCommand = "12 2\r";
-constexpr std::string_view kMeasureCommand = "12 6\r";
 // Exactly the 16 bytes the reader reads, so nothing is left over for the first
 // measurement reply.
 constexpr std::string_view kIdentity = "TeskVarnol T1000";

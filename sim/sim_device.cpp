@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::string_view kDescription = "Tesk Varnol ZavediRarav";
 constexpr std::string_view kSerialNumber = "TV000001";
-constexpr std::string_view kIdentifyCommand = "12 2\r";
-constexpr std::string_view kMeasureCommand = "12 6\r";
 constexpr double kBitsPerByte = 10.0; // start, eight data bits, stop
 
 void CopyText(std::string_view text, void* destination) {
@@ -23,6 +21,10 @@ void CopyText(std::string_view text, void* destination) {
 SimDevice& SimDevice::Instance() {
     static SimDevice device;
     return device;
+}
+
+SimDevice* tvsim_device() {
+    return &SimDevice::Instance();
 }
 
 bool SimDevice::IsOpen(FT_HANDLE handle) const {
@@ -150,27 +152,28 @@ FT_STATUS SimDevice::Write(FT_HANDLE handle, const void* buffer, FT_DWORD count,
 }
 
 void SimDevice::TakeCommand(const std::string& command) {
-    if (command == kIdentifyCommand && !m_identifyAnswers.empty()) {
+    if (command == Instrument::kIdentifyCommand && !m_identifyAnswers.empty()) {
         m_scriptedRead = std::move(m_identifyAnswers.front());
         m_identifyAnswers.pop_front();
         return;
     }
-    if (command == kMeasureCommand && (m_silent || !m_replies.empty())) {
+    if (command == Instrument::kMeasureCommand && (m_silent || !m_replies.empty())) {
         if (!m_silent) {
-            Send(m_replies.front(), {});
+            Send(command, m_replies.front(), {});
             m_replies.pop_front();
         }
         return;
     }
     if (const auto answer = m_instrument.Respond(command, m_clock.Now())) {
-        Send(answer->bytes, answer->latency);
+        Send(command, answer->bytes, answer->latency);
     }
 }
 
-void SimDevice::Send(const std::string& bytes, SimClock::Duration latency) {
+void SimDevice::Send(std::string_view command, const std::string& bytes,
+                     SimClock::Duration latency) {
     // The command itself takes the line's time to go out, then the answer queues
     // behind whatever is still on its way.
-    const SimClock::Duration commandSent = m_clock.Now() + ByteTime() * kMeasureCommand.size();
+    const SimClock::Duration commandSent = m_clock.Now() + ByteTime() * command.size();
     SimClock::Duration arrival = commandSent + latency;
     if (!m_received.empty()) {
         arrival = std::max(arrival, m_received.back().arrival);
@@ -273,44 +276,7 @@ std::optional<FT_STATUS> SimDevice::Forced(const std::string& entryPoint) const 
     return found == m_forced.end() ? std::nullopt : std::optional{found->second};
 }
 
-void SimDevice::Log(std::string call) {
-    m_calls.push_back(std::move(call));
-}
-
-void SimDevice::Reset() {
-    *this = SimDevice{};
-}
-
-void SimDevice::FailOpens(FT_DWORD count, FT_STATUS status) {
-    m_openFailures = count;
-    m_openFailureStatus = status;
-}
-
-void SimDevice::Force(const std::string& entryPoint, FT_STATUS status) {
-    m_forced[entryPoint] = status;
-}
-
-void SimDevice::QueueIdentifyAnswer(std::string bytes, FT_DWORD reportedCount, FT_STATUS status) {
-    m_identifyAnswers.push_back({std::move(bytes), reportedCount, status});
-}
-
-void SimDevice::QueueReply(std::string bytes) {
-    m_replies.push_back(std::move(bytes));
-}
-
-void SimDevice::SetSilent(bool silent) {
-    m_silent = silent;
-}
-
-const std::string& SimDevice::CallLog() {
-    m_callLog.clear();
-    for (const std::string& call : m_calls) {
-        m_callLog += call;
-        m_callLog += '\n';
-    }
-    return m_callLog;
-}
-
-void SimDevice::ClearCallLog() {
-    m_calls.clear();
+void SimDevice::Log(std::string_view call) {
+    m_callLog += call;
+    m_callLog += '\n';
 }

@@ -8,7 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 // The USB serial chip with the instrument behind it, as the driver library sees
 // it: one device, a receive queue whose bytes arrive at the line's pace, and the
@@ -35,18 +36,34 @@ public:
 
     // What a call to the named entry point answers instead of working, if forced.
     std::optional<FT_STATUS> Forced(const std::string& entryPoint) const;
-    void Log(std::string call);
+    void Log(std::string_view call);
 
-    // Test controls.
-    void Reset();
+    // Test controls. Tests call them from their own program on the object that
+    // tvsim_device() hands out, so they are defined here and call nothing that
+    // only the library defines.
+
+    // Back to a plugged-in, idle instrument on the real clock, with nothing scripted.
+    void Reset() { *this = SimDevice{}; }
     SimClock& Clock() { return m_clock; }
-    void FailOpens(FT_DWORD count, FT_STATUS status);
-    void Force(const std::string& entryPoint, FT_STATUS status);
-    void QueueIdentifyAnswer(std::string bytes, FT_DWORD reportedCount, FT_STATUS status);
-    void QueueReply(std::string bytes);
-    void SetSilent(bool silent);
-    const std::string& CallLog();
-    void ClearCallLog();
+    // The next count opens fail with the status.
+    void FailOpens(FT_DWORD count, FT_STATUS status) {
+        m_openFailures = count;
+        m_openFailureStatus = status;
+    }
+    // Every call of the named entry point answers the status and does nothing else.
+    void Force(const std::string& entryPoint, FT_STATUS status) { m_forced[entryPoint] = status; }
+    // The read after the next identify command delivers these bytes, reports the
+    // count and answers the status.
+    void QueueIdentifyAnswer(std::string bytes, FT_DWORD reportedCount, FT_STATUS status) {
+        m_identifyAnswers.push_back({std::move(bytes), reportedCount, status});
+    }
+    // The next measure command is answered with exactly these bytes.
+    void QueueReply(std::string bytes) { m_replies.push_back(std::move(bytes)); }
+    // A silent instrument never answers a measure command.
+    void SetSilent(bool silent) { m_silent = silent; }
+    // Every driver call since the last clear, one "name(arguments)" a line.
+    const std::string& CallLog() const { return m_callLog; }
+    void ClearCallLog() { m_callLog.clear(); }
 
 private:
     struct ScriptedRead {
@@ -62,7 +79,7 @@ private:
     bool IsOpen(FT_HANDLE handle) const;
     FT_STATUS OpenDevice(FT_HANDLE* handle);
     void TakeCommand(const std::string& command);
-    void Send(const std::string& bytes, SimClock::Duration latency);
+    void Send(std::string_view command, const std::string& bytes, SimClock::Duration latency);
     SimClock::Duration ByteTime() const;
     FT_DWORD Arrived() const;
 
@@ -82,6 +99,8 @@ private:
     std::deque<ScriptedRead> m_identifyAnswers;
     std::deque<std::string> m_replies;
     bool m_silent = false;
-    std::vector<std::string> m_calls;
     std::string m_callLog;
 };
+
+// The one export for tests: the simulated instrument itself.
+extern "C" SimDevice* tvsim_device();

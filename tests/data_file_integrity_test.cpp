@@ -2,8 +2,8 @@
 #include "support/data_file.h"
 #include "support/file_size_limit.h"
 #include "support/modal.h"
+#include "support/reader_test.h"
 #include "support/recorded_boxes.h"
-#include "support/running_reader.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -17,17 +17,9 @@ namespace {
 const CString kCannotWrite = " can not write to file -U_data.txt-";
 const CString kCannotOpen = " can not open file -U_data.txt- to write";
 
-class DataFileIntegrity : public ::testing::Test {
+class DataFileIntegrity : public ReaderTest {
 protected:
     DataFileIntegrity() { FixCurrentTimeForTesting(kFixedTime); }
-
-    void Run(const std::function<void(const ReaderDriver&)>& steps) {
-        RunModal(dlg, [&] { steps(ReaderDriver(dlg, sim)); });
-    }
-
-    const SimulatedInstrument sim;
-    RecordedBoxes boxes;
-    CReaderDlg dlg;
 };
 
 // A recording of three readings writes five lines; one of them meets a full file
@@ -46,9 +38,9 @@ class FullDisk : public DataFileIntegrity, public ::testing::WithParamInterface<
 
 TEST_P(FullDisk, LeavesOnlyWholeLinesAndTheNextLineFollowsTheLastWholeOne) {
     for (int n = 1; n <= 3; ++n) {
-        sim.QueueReply(NthReply(n));
+        sim->QueueReply(NthReply(n));
     }
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         const std::vector<std::function<void()>> lineWriters = {
             [&] { reader.Click(IDC_REC); }, [&] { reader.Tick(); },         [&] { reader.Tick(); },
@@ -83,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, FullDisk,
 
 TEST_F(DataFileIntegrity, ReportsAFullDiskOnceWhileItLastsAndRecordsOnOnceSpaceReturns) {
     for (int n = 1; n <= 4; ++n) {
-        sim.QueueReply(NthReply(n));
+        sim->QueueReply(NthReply(n));
     }
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Tick();
@@ -122,7 +114,7 @@ TEST_P(NotARegularFile, IsReportedAsAFileThatCannotBeOpenedAndGetsNothing) {
         ASSERT_TRUE(QFile::link("/dev/null", "U_data.txt"));
     }
     const int fifoReader = GetParam().fifoRead ? open("U_data.txt", O_RDONLY | O_NONBLOCK) : -1;
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Click(IDC_END);
@@ -143,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
 
 TEST_F(DataFileIntegrity, WritesThroughALinkToARegularFile) {
     ASSERT_TRUE(QFile::link("recordings.txt", "U_data.txt"));
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Click(IDC_END);

@@ -3,9 +3,9 @@
 #include "support/data_file.h"
 #include "support/file_size_limit.h"
 #include "support/modal.h"
+#include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 #include "support/replies.h"
-#include "support/running_reader.h"
 
 #include <QDir>
 #include <fstream>
@@ -13,23 +13,16 @@
 
 namespace {
 
-class DataLog : public ::testing::Test {
+class DataLog : public ReaderTest {
 protected:
     DataLog() { FixCurrentTimeForTesting(kFixedTime); }
     void SetUp() override { SKIP_UNLESS_LOADED(sim); }
 
-    INT_PTR Run(const std::function<void(const ReaderDriver&)>& steps) {
-        return RunModal(dlg, [&] { steps(ReaderDriver(dlg, sim)); });
-    }
     void QueueReadings(int count) const {
         for (int n = 1; n <= count; ++n) {
-            sim.QueueReply(NthReply(n));
+            sim->QueueReply(NthReply(n));
         }
     }
-
-    const SimulatedInstrument sim;
-    RecordedBoxes boxes;
-    CReaderDlg dlg;
 };
 
 struct IntervalCase {
@@ -46,7 +39,7 @@ class SaveInterval : public DataLog, public ::testing::WithParamInterface<Interv
 
 TEST_P(SaveInterval, WritesTheFirstReadingAfterRecAndThenEveryNth) {
     QueueReadings(7);
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.TypeInterval(GetParam().interval);
         reader.Start();
         reader.Click(IDC_REC);
@@ -68,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, SaveInterval,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(DataLog, RecThenEndWritesAHeaderAndAnEndLine) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
@@ -84,7 +77,7 @@ TEST_F(DataLog, RecThenEndWritesAHeaderAndAnEndLine) {
 
 TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
     QueueReadings(1);
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_STOP);
         EXPECT_EQ(FileBytes(), "");
@@ -101,7 +94,7 @@ TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
 
 TEST_F(DataLog, ExitEndsARecordingAndClosesTheFile) {
     QueueReadings(1);
-    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+    const INT_PTR result = Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Tick();
@@ -113,7 +106,7 @@ TEST_F(DataLog, ExitEndsARecordingAndClosesTheFile) {
 }
 
 TEST_F(DataLog, ExitWithoutARecordingOnlyClosesTheFile) {
-    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+    const INT_PTR result = Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_EXIT);
     });
@@ -123,8 +116,8 @@ TEST_F(DataLog, ExitWithoutARecordingOnlyClosesTheFile) {
 }
 
 TEST_F(DataLog, AWideValueLengthensTheLineAndIsNotCut) {
-    sim.QueueReply(Reply(0x88, "1091.347 ", "12345.678"));
-    Run([&](const ReaderDriver& reader) {
+    sim->QueueReply(Reply(0x88, "1091.347 ", "12345.678"));
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Tick();
@@ -134,12 +127,12 @@ TEST_F(DataLog, AWideValueLengthensTheLineAndIsNotCut) {
 }
 
 TEST_F(DataLog, StateRepliesNeitherWriteNorCount) {
-    sim.QueueReply(NthReply(1));
-    sim.QueueReply(Reply(0x85, "1", "2"));
-    sim.QueueReply(Reply(0x84, "1", "2"));
-    sim.QueueReply(NthReply(2));
-    sim.QueueReply(NthReply(3));
-    Run([&](const ReaderDriver& reader) {
+    sim->QueueReply(NthReply(1));
+    sim->QueueReply(Reply(0x85, "1", "2"));
+    sim->QueueReply(Reply(0x84, "1", "2"));
+    sim->QueueReply(NthReply(2));
+    sim->QueueReply(NthReply(3));
+    Run([&](const ReaderUser& reader) {
         reader.TypeInterval("2");
         reader.Start();
         reader.Click(IDC_REC);
@@ -151,7 +144,7 @@ TEST_F(DataLog, StateRepliesNeitherWriteNorCount) {
 
 TEST_F(DataLog, TakesTheIntervalFromTheLastStartNotFromTheField) {
     QueueReadings(2);
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.TypeInterval("5");
         reader.Click(IDC_REC);
@@ -166,7 +159,7 @@ TEST_F(DataLog, AppendsToAnExistingFile) {
         std::ofstream existing("U_data.txt", std::ios::binary);
         existing << "earlier run\r\n";
     }
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Click(IDC_END);
@@ -176,7 +169,7 @@ TEST_F(DataLog, AppendsToAnExistingFile) {
 
 TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoesOn) {
     ASSERT_TRUE(QDir().mkdir("U_data.txt"));
-    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+    const INT_PTR result = Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
@@ -189,7 +182,7 @@ TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoes
 
 TEST_F(DataLog, AFailedWriteIsReportedOncePerRecordingAndTheRecordingGoesOn) {
     const FileSizeLimit full(0);
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         boxes.whileOpen = [&](const ShownBox& box) {
             EXPECT_EQ(box.owner, dlg.GetWidget());
             EXPECT_FALSE(reader.Enabled(IDC_REC));
@@ -211,8 +204,8 @@ TEST_F(DataLog, AFailedWriteIsReportedOncePerRecordingAndTheRecordingGoesOn) {
 }
 
 TEST_F(DataLog, EndIsRefusedOnceTheInstrumentIsLostAndExitWritesTheEndLine) {
-    sim.SetSilent(true);
-    Run([&](const ReaderDriver& reader) {
+    sim->SetSilent(true);
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
         reader.Ticks(11);
@@ -227,7 +220,7 @@ TEST_F(DataLog, EndIsRefusedOnceTheInstrumentIsLostAndExitWritesTheEndLine) {
 
 TEST_F(DataLog, RecordsAWholeSessionByteForByte) {
     QueueReadings(7);
-    const INT_PTR result = Run([&](const ReaderDriver& reader) {
+    const INT_PTR result = Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Ticks(2);
         reader.Click(IDC_REC);

@@ -19,9 +19,9 @@ struct Detection {
 Detection Detect(const SimulatedInstrument& sim) {
     RecordedBoxes boxes;
     CReaderDlg dlg;
-    sim.ClearCallLog();
+    sim->ClearCallLog();
     RunModal(dlg, [] {});
-    return {boxes.Texts(), dlg.m_strDeviceStatus, g_bDeviceFound, sim.CallLog()};
+    return {boxes.Texts(), dlg.m_strDeviceStatus, g_bDeviceFound, sim->CallLog()};
 }
 
 int IdentifyCommandsSent(const std::string& calls) {
@@ -67,11 +67,11 @@ TEST_P(DeviceDetection, LeavesItsOutcomeInTheFlagAndTheStatusText) {
 }
 
 void FirstAnswer(const SimulatedInstrument& sim, std::string_view bytes, FT_STATUS status = FT_OK) {
-    sim.QueueIdentifyAnswer(bytes, static_cast<std::uint32_t>(bytes.size()), status);
+    sim->QueueIdentifyAnswer(std::string(bytes), static_cast<std::uint32_t>(bytes.size()), status);
 }
 
 void SecondChance(const SimulatedInstrument& sim, std::string_view bytes) {
-    sim.QueueIdentifyAnswer("", 0, FT_OK);
+    sim->QueueIdentifyAnswer("", 0, FT_OK);
     FirstAnswer(sim, bytes);
 }
 
@@ -82,26 +82,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DetectionCase{"Identified", [](auto&) {}, {}, kModelAnswer, 1, 1},
         DetectionCase{"SecondOpenSucceeds",
-                      [](auto& sim) { sim.FailOpens(1, FT_DEVICE_NOT_FOUND); },
+                      [](auto& sim) { sim->FailOpens(1, FT_DEVICE_NOT_FOUND); },
                       {"No Tesk Varnol"},
                       kModelAnswer,
                       1,
                       1},
         DetectionCase{"InstrumentAbsent",
-                      [](auto& sim) { sim.FailOpens(2, FT_DEVICE_NOT_FOUND); },
+                      [](auto& sim) { sim->FailOpens(2, FT_DEVICE_NOT_FOUND); },
                       {"No Tesk Varnol", "data rate not OK"},
                       "No Tesk Varnol  !",
                       0,
                       0},
         DetectionCase{"BaudRateRefused",
-                      [](auto& sim) { sim.ForceStatus("FT_SetBaudRate", FT_INVALID_BAUD_RATE); },
+                      [](auto& sim) { sim->Force("FT_SetBaudRate", FT_INVALID_BAUD_RATE); },
                       {"data rate not OK"},
                       kModelAnswer,
                       1,
                       1},
         DetectionCase{
             "DataCharacteristicsRefused",
-            [](auto& sim) { sim.ForceStatus("FT_SetDataCharacteristics", FT_INVALID_PARAMETER); },
+            [](auto& sim) { sim->Force("FT_SetDataCharacteristics", FT_INVALID_PARAMETER); },
             {},
             kModelAnswer,
             1,
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "FT_Read(15)\n"
                                                     "FT_SetTimeouts(500,500)\n"},
                       SetUpCase{"InstrumentAbsent",
-                                [](auto& sim) { sim.FailOpens(2, FT_DEVICE_NOT_FOUND); },
+                                [](auto& sim) { sim->FailOpens(2, FT_DEVICE_NOT_FOUND); },
                                 "FT_Close()\n"
                                 "FT_OpenEx(Tesk Varnol ZavediRarav,2)\n"
                                 "FT_OpenEx(Tesk Varnol ZavediRarav,2)\n"

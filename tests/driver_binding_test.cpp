@@ -32,9 +32,9 @@ TEST(DriverBinding, BindsAllFourteenSilentlyAndEveryWrapperReachesTheLibrary) {
     dlg.LoadDriver();
     EXPECT_TRUE(boxes.shown.empty());
 
-    sim.ClearCallLog();
+    sim->ClearCallLog();
     CallEveryWrapper(dlg);
-    EXPECT_EQ(CalledEntryPoints(sim.CallLog()), kEntryPointsInLookupOrder);
+    EXPECT_EQ(CalledEntryPoints(sim->CallLog()), kEntryPointsInLookupOrder);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -49,9 +49,9 @@ TEST(DriverWithoutRead, LeavesReadAndEveryEntryPointAfterItUnbound) {
     EXPECT_EQ(dlg.m_pfnGetStatus, nullptr);
 
     boxes.shown.clear();
-    sim.ClearCallLog();
+    sim->ClearCallLog();
     const std::vector<FT_STATUS> statuses = CallEveryWrapper(dlg);
-    EXPECT_EQ(CalledEntryPoints(sim.CallLog()), std::vector<std::string>{"FT_Write"});
+    EXPECT_EQ(CalledEntryPoints(sim->CallLog()), std::vector<std::string>{"FT_Write"});
     EXPECT_EQ(boxes.Texts(), NotValidMessages(1));
     EXPECT_EQ(std::vector<FT_STATUS>(statuses.begin() + 1, statuses.end()),
               std::vector<FT_STATUS>(13, 1));
@@ -70,11 +70,11 @@ TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Error: Can't Find FT_GetStatus"});
 
     boxes.shown.clear();
-    sim.ClearCallLog();
+    sim->ClearCallLog();
     CallEveryWrapper(dlg);
     const std::vector<std::string> bound(kEntryPointsInLookupOrder.begin(),
                                          kEntryPointsInLookupOrder.end() - 1);
-    EXPECT_EQ(CalledEntryPoints(sim.CallLog()), bound);
+    EXPECT_EQ(CalledEntryPoints(sim->CallLog()), bound);
     EXPECT_EQ(boxes.Texts(), NotValidMessages(13));
 
     FT_DWORD rx = 7;
@@ -97,9 +97,9 @@ TEST(NoDriverLibrary, StartsAfterTheTenMessagesWithStartDisabled) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         for (int id : {IDC_START, IDC_STOP, IDC_REC, IDC_END}) {
-            EXPECT_FALSE(dlg.GetDlgItem(id)->IsWindowEnabled()) << id;
+            EXPECT_FALSE(dlg.GetDlgItem(id)->GetWidget()->isEnabled()) << id;
         }
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXIT)->IsWindowEnabled());
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXIT)->GetWidget()->isEnabled());
         EXPECT_EQ(ControlWidget<QLineEdit>(dlg, IDC_DEVICE_STATUS)->text(), "No Tesk Varnol  !");
         EXPECT_EQ(ControlWidget<QLineEdit>(dlg, IDC_INTERVAL)->text(), "1");
     });

@@ -1,8 +1,8 @@
 #include "measure/run_flags.h"
 #include "support/modal.h"
+#include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 #include "support/replies.h"
-#include "support/running_reader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,30 +12,21 @@ namespace {
 
 const std::string kPollAndSend = "FT_GetStatus()\nFT_Read(24)\nFT_Write(12 6\\r,5)\n";
 
-class PollCycle : public ::testing::Test {
+class PollCycle : public ReaderTest {
 protected:
     void SetUp() override { SKIP_UNLESS_LOADED(sim); }
 
-    // Runs the main dialog with the simulated instrument and hands the test a
-    // driver for it.
-    void Run(const std::function<void(const ReaderDriver&)>& steps) {
-        RunModal(dlg, [&] { steps(ReaderDriver(dlg, sim)); });
-    }
     bool HeartbeatChecked() const {
         return ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked();
     }
-
-    const SimulatedInstrument sim;
-    RecordedBoxes boxes;
-    CReaderDlg dlg;
 };
 
 TEST_F(PollCycle, ShowsAReadingAtEachTickAndSendsTheNextCommand) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
-        sim.ClearCallLog();
+        sim->ClearCallLog();
         reader.Tick();
-        EXPECT_EQ(sim.CallLog(), kPollAndSend);
+        EXPECT_EQ(sim->CallLog(), kPollAndSend);
         EXPECT_TRUE(reader.Text(IDC_TEMP_C).startsWith("+2"))
             << reader.Text(IDC_TEMP_C).toStdString();
         EXPECT_TRUE(reader.Text(IDC_RESISTANCE).startsWith("10"));
@@ -47,12 +38,12 @@ TEST_F(PollCycle, ShowsAReadingAtEachTickAndSendsTheNextCommand) {
 }
 
 TEST_F(PollCycle, TwentyThreeBytesAreATickWithoutAReply) {
-    sim.QueueReply(ReadingReply(23.5, 1091.347).substr(0, 23));
-    Run([&](const ReaderDriver& reader) {
+    sim->QueueReply(ReadingReply(23.5, 1091.347).substr(0, 23));
+    Run([&](const ReaderUser& reader) {
         reader.Start();
-        sim.ClearCallLog();
+        sim->ClearCallLog();
         reader.Tick();
-        EXPECT_EQ(sim.CallLog(), "FT_GetStatus()\n");
+        EXPECT_EQ(sim->CallLog(), "FT_GetStatus()\n");
         EXPECT_EQ(g_nNoReplyTicks, 1);
         EXPECT_FALSE(HeartbeatChecked());
         EXPECT_EQ(reader.Text(IDC_TEMP_C), "");
@@ -60,8 +51,8 @@ TEST_F(PollCycle, TwentyThreeBytesAreATickWithoutAReply) {
 }
 
 TEST_F(PollCycle, ToleratesTenSilentTicksAndHaltsAtTheEleventh) {
-    sim.SetSilent(true);
-    Run([&](const ReaderDriver& reader) {
+    sim->SetSilent(true);
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Ticks(10);
         EXPECT_TRUE(boxes.shown.empty());
@@ -69,9 +60,9 @@ TEST_F(PollCycle, ToleratesTenSilentTicksAndHaltsAtTheEleventh) {
 
         std::string callsWhileOpen = "not shown";
         boxes.whileOpen = [&](const ShownBox&) {
-            sim.ClearCallLog();
+            sim->ClearCallLog();
             reader.Tick();
-            callsWhileOpen = sim.CallLog();
+            callsWhileOpen = sim->CallLog();
         };
         reader.Tick();
         EXPECT_EQ(callsWhileOpen, "");
@@ -88,15 +79,15 @@ TEST_F(PollCycle, ToleratesTenSilentTicksAndHaltsAtTheEleventh) {
         EXPECT_TRUE(reader.Enabled(IDC_EXIT));
 
         // The timer goes on; its ticks find nothing to do.
-        sim.ClearCallLog();
+        sim->ClearCallLog();
         reader.Tick();
-        EXPECT_EQ(sim.CallLog(), "");
+        EXPECT_EQ(sim->CallLog(), "");
         EXPECT_EQ(boxes.shown.size(), 1U);
     });
 }
 
 TEST_F(PollCycle, ProcessesAReplyCompleteAtTheEleventhTick) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         for (int tick = 0; tick < 10; ++tick) {
             reader.Tick(0);
@@ -110,8 +101,8 @@ TEST_F(PollCycle, ProcessesAReplyCompleteAtTheEleventhTick) {
 }
 
 TEST_F(PollCycle, LeavesBytesBeyondTheReplyQueuedForTheNextOne) {
-    sim.QueueReply(ReadingReply(23.5, 1091.347) + "ABCDEF");
-    Run([&](const ReaderDriver& reader) {
+    sim->QueueReply(ReadingReply(23.5, 1091.347) + "ABCDEF");
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_F), "+74.300   ");
@@ -138,9 +129,9 @@ void PrintTo(const SendCase& testCase, std::ostream* os) {
 class SendStep : public PollCycle, public ::testing::WithParamInterface<SendCase> {};
 
 TEST_P(SendStep, CountsTheCommandAsSentOrHaltsSilently) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
-        sim.ForceStatus("FT_Write", GetParam().status);
+        sim->Force("FT_Write", GetParam().status);
         reader.Tick();
         const QString shown = reader.Text(IDC_TEMP_F);
         EXPECT_EQ(g_bAwaitingReply, GetParam().awaiting);
@@ -163,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SendStep,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(PollCycle, HaltsWhenTheReadOfAWholeReplyFails) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
-        sim.ForceStatus("FT_Read", FT_IO_ERROR);
+        sim->Force("FT_Read", FT_IO_ERROR);
         reader.Tick();
         EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Tesk Varnol, No Present! USB Connected?"});
         EXPECT_EQ(g_nNoReplyTicks, 0);
@@ -176,18 +167,18 @@ TEST_F(PollCycle, HaltsWhenTheReadOfAWholeReplyFails) {
 }
 
 TEST_F(PollCycle, RunsForATimerMessageOfAnyId) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Start();
-        sim.ClearCallLog();
-        sim.AdvanceMs(1000);
+        sim->ClearCallLog();
+        sim->Clock().Advance(std::chrono::milliseconds(1000));
         dlg.SendMessage(WM_TIMER, 4242);
-        EXPECT_EQ(sim.CallLog(), kPollAndSend);
+        EXPECT_EQ(sim->CallLog(), kPollAndSend);
     });
 }
 
 TEST_F(PollCycle, KeepsTheCountOfSilentTicksAcrossStopAndStart) {
-    sim.SetSilent(true);
-    Run([&](const ReaderDriver& reader) {
+    sim->SetSilent(true);
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Ticks(4);
         reader.Click(IDC_STOP);
@@ -200,12 +191,12 @@ TEST_F(PollCycle, KeepsTheCountOfSilentTicksAcrossStopAndStart) {
 }
 
 TEST_F(PollCycle, DiscardsAReplyThatArrivedAfterStop) {
-    sim.QueueReply(Reply(0x85, "1", "2"));
-    sim.QueueReply(ReadingReply(23.5, 1091.347));
-    Run([&](const ReaderDriver& reader) {
+    sim->QueueReply(Reply(0x85, "1", "2"));
+    sim->QueueReply(ReadingReply(23.5, 1091.347));
+    Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_STOP);
-        sim.AdvanceMs(1000);
+        sim->Clock().Advance(std::chrono::milliseconds(1000));
         reader.Start();
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_F), "+74.300   ");
@@ -214,7 +205,7 @@ TEST_F(PollCycle, DiscardsAReplyThatArrivedAfterStop) {
 }
 
 TEST_F(PollCycle, RunsInsideTheValidationMessageOfStart) {
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.TypeInterval("abc");
         boxes.whileOpen = [&](const ShownBox&) {
             reader.Tick();
@@ -231,11 +222,11 @@ TEST_F(PollCycle, RunsInsideTheValidationMessageOfStart) {
 
 TEST_F(PollCycle, ReportsATimerThatWouldNotStartAndRunsOn) {
     CDialog::FailSetTimerForTesting(true);
-    Run([&](const ReaderDriver& reader) {
-        sim.ClearCallLog();
+    Run([&](const ReaderUser& reader) {
+        sim->ClearCallLog();
         reader.Click(IDC_START);
         EXPECT_EQ(boxes.Texts(), std::vector<CString>{"timer ERROR"});
-        EXPECT_EQ(sim.CallLog(), "FT_Purge(1)\nFT_Write(12 6\\r,5)\n");
+        EXPECT_EQ(sim->CallLog(), "FT_Purge(1)\nFT_Write(12 6\\r,5)\n");
         EXPECT_EQ(g_bTimerSet, 0);
         EXPECT_EQ(g_bMeasuring, 1);
         reader.Click(IDC_STOP);

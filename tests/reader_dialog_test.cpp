@@ -19,7 +19,7 @@ QLineEdit* Field(const CReaderDlg& dlg, int id) {
 }
 
 bool Enabled(const CReaderDlg& dlg, int id) {
-    return dlg.GetDlgItem(id)->IsWindowEnabled();
+    return dlg.GetDlgItem(id)->GetWidget()->isEnabled();
 }
 
 TEST(ReaderDialog, StartsWithTheIdentifiedInstrumentReadyToStart) {
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 TEST(ReaderApplication, TakesTheHelpCommand) {
-    EXPECT_TRUE(AfxGetApp()->OnCmdMsg(ID_HELP, 0));
+    EXPECT_TRUE(AfxGetApp()->OnCmdMsg(ID_HELP));
 }
 
 } // namespace

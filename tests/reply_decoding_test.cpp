@@ -44,7 +44,7 @@ TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
         EXPECT_EQ(dlg.m_strTempF, testCase.fahrenheit);
         EXPECT_EQ(dlg.m_strResistance, testCase.resistance);
         EXPECT_EQ(dlg.m_bHeartbeat, 1);
-        const ReaderDriver reader(dlg, sim);
+        const ReaderUser reader(dlg, sim);
         EXPECT_EQ(reader.Text(IDC_TEMP_F), QString::fromLatin1(testCase.fahrenheit.c_str()));
         EXPECT_TRUE(ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked());
     });

@@ -2,8 +2,8 @@
 #include "platform/wall_clock.h"
 #include "support/data_file.h"
 #include "support/modal.h"
+#include "support/reader_test.h"
 #include "support/recorded_boxes.h"
-#include "support/running_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,12 @@ const std::string kPollReadPurgeAndSend =
 const std::string kPollPurgeAndSend = "FT_GetStatus()\nFT_Purge(1)\nFT_Write(12 6\\r,5)\n";
 
 // A recording of readings 1 to 4 whose second reply the line damages.
-class ReplyResync : public ::testing::Test {
+class ReplyResync : public ReaderTest {
 protected:
     ReplyResync() { FixCurrentTimeForTesting(kFixedTime); }
 
-    void Run(const std::function<void(const ReaderDriver&)>& steps) {
-        RunModal(dlg, [&] {
-            const ReaderDriver reader(dlg, sim);
+    void Run(const std::function<void(const ReaderUser&)>& steps) {
+        ReaderTest::Run([&](const ReaderUser& reader) {
             reader.Start();
             reader.Click(IDC_REC);
             steps(reader);
@@ -35,25 +34,21 @@ protected:
         return queued;
     }
     void QueueReadingsWithSecond(const std::string& damaged) const {
-        sim.QueueReply(NthReply(1));
-        sim.QueueReply(damaged);
-        sim.QueueReply(NthReply(3));
-        sim.QueueReply(NthReply(4));
+        sim->QueueReply(NthReply(1));
+        sim->QueueReply(damaged);
+        sim->QueueReply(NthReply(3));
+        sim->QueueReply(NthReply(4));
     }
-
-    const SimulatedInstrument sim;
-    RecordedBoxes boxes;
-    CReaderDlg dlg;
 };
 
 TEST_F(ReplyResync, AStrayByteCostsOneReadingAndTheNextReplyIsInStep) {
     QueueReadingsWithSecond("X" + NthReply(2));
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Tick();
-        sim.ClearCallLog();
+        sim->ClearCallLog();
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_F), "USB data error");
-        EXPECT_EQ(sim.CallLog(), kPollReadPurgeAndSend);
+        EXPECT_EQ(sim->CallLog(), kPollReadPurgeAndSend);
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
         reader.Tick();
@@ -66,12 +61,12 @@ TEST_F(ReplyResync, ALostByteIsDroppedWhenItsRestStallsAndTheCommandGoesAgain) {
     std::string shortReply = NthReply(2);
     shortReply.erase(12, 1);
     QueueReadingsWithSecond(shortReply);
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Ticks(2);
         EXPECT_EQ(g_nNoReplyTicks, 1);
-        sim.ClearCallLog();
+        sim->ClearCallLog();
         reader.Tick();
-        EXPECT_EQ(sim.CallLog(), kPollPurgeAndSend);
+        EXPECT_EQ(sim->CallLog(), kPollPurgeAndSend);
         EXPECT_EQ(g_nNoReplyTicks, 2);
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
@@ -83,8 +78,8 @@ TEST_F(ReplyResync, ALostByteIsDroppedWhenItsRestStallsAndTheCommandGoesAgain) {
 }
 
 TEST_F(ReplyResync, AReplyStillArrivingIsNotDropped) {
-    Run([&](const ReaderDriver& reader) {
-        sim.ClearCallLog();
+    Run([&](const ReaderUser& reader) {
+        sim->ClearCallLog();
         // The instrument thinks for 120 ms, then a byte comes every millisecond.
         reader.Tick(130);
         const FT_DWORD first = Queued();
@@ -92,7 +87,7 @@ TEST_F(ReplyResync, AReplyStillArrivingIsNotDropped) {
         EXPECT_GT(first, 0U);
         EXPECT_GT(Queued(), first);
         reader.Tick();
-        EXPECT_EQ(sim.CallLog().find("FT_Purge"), std::string::npos) << sim.CallLog();
+        EXPECT_EQ(sim->CallLog().find("FT_Purge"), std::string::npos) << sim->CallLog();
         EXPECT_TRUE(reader.Text(IDC_TEMP_C).startsWith("+2"));
     });
     EXPECT_TRUE(boxes.shown.empty());
@@ -100,9 +95,9 @@ TEST_F(ReplyResync, AReplyStillArrivingIsNotDropped) {
 
 TEST_F(ReplyResync, AnInstrumentThatNeverAnswersWholeStillHaltsTheRunAtTheEleventhTick) {
     for (int reply = 0; reply < 12; ++reply) {
-        sim.QueueReply(NthReply(1).substr(0, 23));
+        sim->QueueReply(NthReply(1).substr(0, 23));
     }
-    Run([&](const ReaderDriver& reader) {
+    Run([&](const ReaderUser& reader) {
         reader.Ticks(10);
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(g_nNoReplyTicks, 10);

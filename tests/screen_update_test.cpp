@@ -85,7 +85,7 @@ TEST(ScreenUpdate, DisablingTheFocusedControlHandsTheFocusToNoOtherControl) {
     RunModal(dlg, [&] {
         CWnd* rec = dlg.GetDlgItem(IDC_REC);
         rec->EnableWindow(TRUE);
-        rec->SetFocus();
+        rec->GetWidget()->setFocus();
         ASSERT_EQ(dlg.GetWidget()->focusWidget(), rec->GetWidget());
         rec->EnableWindow(FALSE);
         EXPECT_EQ(dlg.GetWidget()->focusWidget(), nullptr);

@@ -27,7 +27,7 @@ private:
 
 TEST_F(CommaLocale, TheSimulatedInstrumentStillAnswersWithADecimalPoint) {
     RunModal(dlg, [&] {
-        const ReaderDriver reader(dlg, sim);
+        const ReaderUser reader(dlg, sim);
         reader.Start();
         reader.Tick();
         const QRegularExpression ohmsField("^ *\\d+\\.\\d{3} $");

@@ -117,8 +117,8 @@ TEST_P(WindowMenuKey, OpensTheMenuAndReachesNoControl) {
             ClickButton(dlg, IDC_START);
         }
         CWnd* focused = dlg.GetDlgItem(GetParam().focused);
-        ASSERT_TRUE(focused->IsWindowEnabled());
-        focused->SetFocus();
+        ASSERT_TRUE(focused->GetWidget()->isEnabled());
+        focused->GetWidget()->setFocus();
         ASSERT_EQ(dlg.GetWidget()->focusWidget(), focused->GetWidget());
         const int measuring = g_bMeasuring;
         const ControlActivity activity(dlg);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(FocusedControls, WindowMenuKey,
 TEST(WindowMenuKey, SpaceAloneStillPressesTheFocusedButton) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        dlg.GetDlgItem(IDC_START)->SetFocus();
+        dlg.GetDlgItem(IDC_START)->GetWidget()->setFocus();
         EXPECT_FALSE(KeyOpensWindowMenu(dlg, Qt::NoModifier));
         EXPECT_EQ(g_bMeasuring, 1);
     });

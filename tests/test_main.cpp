@@ -37,8 +37,8 @@ public:
         m_folder = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(m_folder->path());
         if (m_instrument.Loaded()) {
-            m_instrument.Reset();
-            m_instrument.UseManualClock(true);
+            m_instrument->Reset();
+            m_instrument->Clock().UseManual(true);
         }
     }
 

@@ -50,8 +50,8 @@ TEST(DriverWithoutGetStatus, ItsHeldMessageLetsTicksRunAndTheNoReplyFaultComesOn
         EXPECT_TRUE(QTest::qWaitFor([&] { return heldMessageClosed; }, 60 * kPeriodMs));
         // The tick that showed the message resumes, and later ticks find the run halted.
         QTest::qWait(3 * kPeriodMs);
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_START)->IsWindowEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_STOP)->IsWindowEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_START)->GetWidget()->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_STOP)->GetWidget()->isEnabled());
     });
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"FT_GetStatus is not valid!",
                                                    "TeskVarnol, No Responding! Power OK?"}));
@@ -65,7 +65,7 @@ TEST(TicksInsideBoxes, TheWriteFailureMessageDoesNotPauseTheReadings) {
     const FastTimers fastTimers(1000 / kPeriodMs);
     const SimulatedInstrument sim;
     SKIP_UNLESS_LOADED(sim);
-    sim.UseManualClock(false);
+    sim->Clock().UseManual(false);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     int flipsWhileOpen = -1;

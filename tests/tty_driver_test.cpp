@@ -3,6 +3,7 @@
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "res/resource.h"
+#include "support/data_file.h"
 #include "support/fake_serial_devices.h"
 #include "support/modal.h"
 #include "support/recorded_boxes.h"
@@ -17,7 +18,6 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <grp.h>
@@ -573,7 +573,6 @@ protected:
     void Click(int id) { ClickButton(dlg, id); }
     QString Text(int id) { return FieldText(dlg, id); }
 
-    static constexpr std::time_t kFixedTime = 1'700'000'000;
     QProcess instrument;
     TtyDriver driver;
     FakeSerialDevices devices;
@@ -584,7 +583,7 @@ protected:
 TEST_F(TtyDriverReader, DetectsReadsAndRecordsAnInstrumentOnATerminal) {
     const INT_PTR result = RunModal(dlg, [&] {
         EXPECT_EQ(Text(IDC_DEVICE_STATUS), "TeskVarnol T1000    ");
-        ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->IsWindowEnabled());
+        ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->GetWidget()->isEnabled());
 
         Click(IDC_START);
         dlg.KillTimer(ID_POLL_TIMER);
@@ -600,12 +599,8 @@ TEST_F(TtyDriverReader, DetectsReadsAndRecordsAnInstrumentOnATerminal) {
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(boxes.shown.empty());
 
-    char time[16];
-    std::strftime(time, sizeof time, "%H:%M:%S ", std::localtime(&kFixedTime));
-    const std::string line = std::string(time) + "+23.456    +1091.355\r\n";
-    std::ifstream file("U_data.txt", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(bytes, "Time       t(C)        R(ohm)\r\r\n" + line + line + "end recording\r\r\n");
+    const std::string line = TimeOfDay() + "+23.456    +1091.355\r\n";
+    EXPECT_EQ(FileBytes(), kHeader + line + line + kEnd);
 }
 
 } // namespace

@@ -26,12 +26,12 @@ const MessageMap& CReaderDlg::messageMap() {
                                     Map::OnSysCommand(&CReaderDlg::OnSysCommand),
                                     Map::OnPaint(&CReaderDlg::OnPaint),
                                     Map::OnQueryDragIcon(&CReaderDlg::OnQueryDragIcon),
-                                    Map::OnClicked(IDC_START, &CReaderDlg::OnStart),
-                                    Map::OnClicked(IDC_STOP, &CReaderDlg::OnStop),
-                                    Map::OnClicked(IDC_EXIT, &CReaderDlg::OnExit),
+                                    Map::OnCommand(IDC_START, &CReaderDlg::OnStart),
+                                    Map::OnCommand(IDC_STOP, &CReaderDlg::OnStop),
+                                    Map::OnCommand(IDC_EXIT, &CReaderDlg::OnExit),
                                     Map::OnTimer(&CReaderDlg::OnPollTimer),
-                                    Map::OnClicked(IDC_REC, &CReaderDlg::OnRec),
-                                    Map::OnClicked(IDC_END, &CReaderDlg::OnEnd),
+                                    Map::OnCommand(IDC_REC, &CReaderDlg::OnRec),
+                                    Map::OnCommand(IDC_END, &CReaderDlg::OnEnd),
                                 }};
     return map;
 }

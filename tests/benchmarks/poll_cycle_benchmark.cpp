@@ -37,9 +37,9 @@ public:
 };
 
 void PollCycle(benchmark::State& state, CReaderDlg& dlg, const SimulatedInstrument& sim) {
-    const ReaderDriver reader(dlg, sim);
+    const ReaderUser reader(dlg, sim);
     for (auto _ : state) {
-        sim.QueueReply(kReply);
+        sim->QueueReply(kReply);
         reader.Tick();
     }
 }
@@ -85,14 +85,14 @@ int main(int argc, char** argv) {
                      "The simulated instrument's libftd2xx.so is not on LD_LIBRARY_PATH.\n");
         return 1;
     }
-    sim.Reset();
-    sim.UseManualClock(true);
+    sim->Reset();
+    sim->Clock().UseManual(true);
     benchmark::Initialize(&argc, argv);
 
     RatioReporter reporter;
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        const ReaderDriver reader(dlg, sim);
+        const ReaderUser reader(dlg, sim);
         reader.Start();
         reader.Click(IDC_REC);
         benchmark::RegisterBenchmark("PollCycleWithoutSync", [&](benchmark::State& state) {

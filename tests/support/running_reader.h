@@ -9,11 +9,11 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-// Drives an open main dialog the way a user and the poll timer would, with the
+// Uses an open main dialog as a user would and ticks its poll timer, with the
 // simulated instrument's clock standing in for the passing seconds.
-class ReaderDriver {
+class ReaderUser {
 public:
-    ReaderDriver(CReaderDlg& dlg, const SimulatedInstrument& sim) : m_dlg(dlg), m_sim(sim) {}
+    ReaderUser(CReaderDlg& dlg, const SimulatedInstrument& sim) : m_dlg(dlg), m_sim(sim) {}
 
     // Start, with the real poll timer stopped again: ticks come from the test.
     void Start() const {
@@ -23,7 +23,7 @@ public:
     void Click(int id) const { ClickButton(m_dlg, id); }
     // One poll period passes, then the timer ticks.
     void Tick(std::uint32_t elapsedMs = 1000) const {
-        m_sim.AdvanceMs(elapsedMs);
+        m_sim->Clock().Advance(std::chrono::milliseconds(elapsedMs));
         m_dlg.SendMessage(WM_TIMER, ID_POLL_TIMER);
     }
     void Ticks(int count) const {
@@ -35,7 +35,7 @@ public:
         qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(IDC_INTERVAL)->GetWidget())->setText(text);
     }
     QString Text(int id) const { return FieldText(m_dlg, id); }
-    bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->IsWindowEnabled(); }
+    bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->GetWidget()->isEnabled(); }
 
 private:
     CReaderDlg& m_dlg;
