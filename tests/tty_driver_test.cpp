@@ -70,6 +70,28 @@ protected:
                   static_cast<ssize_t>(bytes.size()));
     }
 
+    // Two devices are listed, the second of them by the serial number given; the
+    // one opened by the instrument's description is the one on `instrument`.
+    void ExpectTwoListedAndTheInstrumentOpened(const char* secondSerial,
+                                               const PseudoTerminal& instrument) {
+        FT_DWORD count = 0;
+        EXPECT_EQ(driver.listDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+        EXPECT_EQ(count, 2U);
+        char serial[64] = {};
+        EXPECT_EQ(driver.listDevices(reinterpret_cast<void*>(std::uintptr_t{1}), serial,
+                                     FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER),
+                  FT_OK);
+        EXPECT_STREQ(serial, secondSerial);
+
+        FT_HANDLE handle = nullptr;
+        ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+        char byte[] = "x";
+        FT_DWORD written = 0;
+        driver.write(handle, byte, 1, &written);
+        EXPECT_EQ(Received(instrument, 1), "x");
+        driver.close(handle);
+    }
+
     // The instrument alone, on the fixture's terminal, opened by its description.
     FT_HANDLE OpenTheInstrument() {
         devices.Add(0, kDescription, "A", terminal.FarPath());
@@ -125,24 +147,11 @@ TEST_F(TtyDriverLibrary, TakesTheFirstOfTwoMatchingDevicesInNumberOrder) {
     devices.Add(10, kDescription, "B", second.FarPath());
     devices.Add(2, kDescription, "A", first.FarPath());
     UseDevices();
-
-    FT_DWORD count = 0;
-    EXPECT_EQ(driver.listDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
-    EXPECT_EQ(count, 2U);
-    char serial[64] = {};
-    EXPECT_EQ(driver.listDevices(reinterpret_cast<void*>(std::uintptr_t{1}), serial,
-                                 FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER),
-              FT_OK);
-    EXPECT_STREQ(serial, "B");
+    ExpectTwoListedAndTheInstrumentOpened("B", first);
 
     FT_HANDLE handle = nullptr;
-    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
     char byte[] = "x";
     FT_DWORD written = 0;
-    driver.write(handle, byte, 1, &written);
-    EXPECT_EQ(Received(first, 1), "x");
-    driver.close(handle);
-
     ASSERT_EQ(driver.open(1, &handle), FT_OK);
     driver.write(handle, byte, 1, &written);
     EXPECT_EQ(Received(second, 1), "x");
@@ -250,22 +259,7 @@ TEST_F(TtyDriverLibrary, ListsAndOpensBesideATtyNumberTooLongForAnyInteger) {
     devices.Add("99999999999999999999", "Another device", "Z", odd.FarPath());
     devices.Add(3, kDescription, "A", terminal.FarPath());
     UseDevices();
-
-    FT_DWORD count = 0;
-    EXPECT_EQ(driver.listDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
-    EXPECT_EQ(count, 2U);
-    char serial[64] = {};
-    EXPECT_EQ(driver.listDevices(reinterpret_cast<void*>(std::uintptr_t{1}), serial,
-                                 FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER),
-              FT_OK);
-    EXPECT_STREQ(serial, "Z");
-    FT_HANDLE handle = nullptr;
-    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
-    char byte[] = "x";
-    FT_DWORD written = 0;
-    driver.write(handle, byte, 1, &written);
-    EXPECT_EQ(Received(terminal, 1), "x");
-    driver.close(handle);
+    ExpectTwoListedAndTheInstrumentOpened("Z", terminal);
 }
 
 TEST_F(TtyDriverLibrary, GivesTheLineBackAsItFoundIt) {

@@ -1,9 +1,9 @@
 #include "tests/fuzz/dialog_fuzzing.h"
 
 #include "app/reader_app.h"
-#include "framework/message_box.h"
 #include "platform/text_stream.h"
 #include "platform/wall_clock.h"
+#include "tests/support/recorded_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv,
                                    int (*callback)(const std::uint8_t* data, std::size_t size));
@@ -24,17 +23,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-class AnsweredBoxes final : public MessageBoxPresenter {
-public:
-    int Show(QWidget*, const CString& text, const CString&, UINT) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-
-    std::vector<CString> texts;
-};
-
-AnsweredBoxes g_boxes;
+RecordedBoxes* g_boxes = nullptr;
 CReaderDlg* g_dialog = nullptr;
 std::string g_dataFilePath;
 
@@ -50,7 +39,9 @@ const std::string& DataFilePath() {
 }
 
 std::vector<CString> TakeShownBoxes() {
-    return std::exchange(g_boxes.texts, {});
+    std::vector<CString> texts = g_boxes->Texts();
+    g_boxes->shown.clear();
+    return texts;
 }
 
 void Require(bool condition, const char* expectation) {
@@ -64,7 +55,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     CReaderApp readerApp;
-    SetMessageBoxPresenter(&g_boxes);
+    RecordedBoxes boxes;
+    g_boxes = &boxes;
     // The dialog opens its data file in a folder of its own; libFuzzer then finds
     // the folders and files named on the command line from where it was started.
     const QTemporaryDir folder;
