@@ -27,8 +27,9 @@ constexpr std::size_t kResistanceOffset = 2;
 constexpr std::size_t kTemperatureOffset = 13;
 constexpr std::size_t kValueFieldLength = 9;
 
-// True when at least one of the six marker bytes holds what it should.
-bool HasMarker(ReplyBytes reply);
+// A reply out of step with the line (no marker right), or a reading whose value
+// fields do not each hold one whole decimal number padded with blanks.
+bool IsDataError(ReplyBytes reply);
 
-// A value field's text: its nine bytes, or those before a zero byte.
+// A value field's text, its nine bytes.
 CString ValueField(ReplyBytes reply, std::size_t offset);

@@ -11,7 +11,7 @@ constexpr double kFahrenheitOffset = 32.0;
 } // namespace
 
 void CReaderDlg::DecodeReply(ReplyBytes reply) {
-    if (!HasMarker(reply)) {
+    if (IsDataError(reply)) {
         m_strTempF = "USB data error";
     } else {
         switch (reply[kStatusOffset]) {

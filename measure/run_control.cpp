@@ -93,7 +93,9 @@ bool CReaderDlg::CountTickOrTakeReply() {
     }
     // Read only a whole reply, so this thread never waits for the instrument.
     if (queued < MEASURE_REPLY_LEN) {
-        CountTickWithoutReply(queued);
+        if (CountTickWithoutReply()) {
+            DropStalledPartialReply(queued);
+        }
         return false;
     }
     return TakeReply();
@@ -109,24 +111,36 @@ FT_DWORD CReaderDlg::QueuedReplyBytes() {
 }
 
 // Need more data. Ten such ticks in a row are tolerated; the eleventh halts.
-void CReaderDlg::CountTickWithoutReply(FT_DWORD queued) {
+// False when it halted the run.
+bool CReaderDlg::CountTickWithoutReply() {
     ++g_nNoReplyTicks;
     if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
-        DropStalledPartialReply(queued);
-        return;
+        return true;
     }
     HaltRun("TeskVarnol, No Responding! Power OK?");
+    return false;
 }
 
 // Reads one reply, and only one: bytes beyond it begin the next. False when the
-// read failed and halted the run.
+// tick ends without a reply to show.
 bool CReaderDlg::TakeReply() {
+    const std::int32_t ticksWithoutReply = g_nNoReplyTicks;
     g_bAwaitingReply = 0;
     g_nNoReplyTicks = 0;
     MeasurementReply reply{};
     FT_DWORD returned = 0;
     if (Read(reply.data(), MEASURE_REPLY_LEN, &returned) != FT_OK) {
         HaltRun("Tesk Varnol, No Present! USB Connected?");
+        return false;
+    }
+    // A read can end early when its timeout runs out, and a driver can miscount:
+    // only a whole reply counted as read is decoded, never the buffer's zeros.
+    if (returned != MEASURE_REPLY_LEN) {
+        g_bAwaitingReply = 1;
+        g_nNoReplyTicks = ticksWithoutReply;
+        if (CountTickWithoutReply()) {
+            DropReplyAndSendAgain();
+        }
         return false;
     }
     DecodeReply(reply);
@@ -182,14 +196,19 @@ void CReaderDlg::DropStalledPartialReply(FT_DWORD queued) {
         m_nPartialReplyBytes = queued;
         return;
     }
+    DropReplyAndSendAgain();
+}
+
+void CReaderDlg::DropReplyAndSendAgain() {
     Purge(FT_PURGE_RX);
     SendMeasureCommand();
 }
 
 // A reply without a single marker in place is out of step with the line, a byte
-// too many or too few; what is left of it would shift every later reply too.
+// too many or too few; what is left of it would shift every later reply too. A
+// damaged reading may have lost or gained a byte as well.
 void CReaderDlg::ResyncAfterDataError(ReplyBytes reply) {
-    if (!HasMarker(reply)) {
+    if (IsDataError(reply)) {
         Purge(FT_PURGE_RX);
     }
 }

@@ -124,13 +124,14 @@ FT_STATUS SimDevice::Read(FT_HANDLE handle, void* buffer, FT_DWORD count, FT_DWO
     }
     m_clock.WaitUntil(until);
 
-    const FT_DWORD taken = std::min(count, Arrived());
+    const FT_DWORD taken = std::min({count, Arrived(), m_nextReadReport.value_or(count)});
     auto* out = static_cast<char*>(buffer);
     for (FT_DWORD i = 0; i < taken; ++i) {
         out[i] = m_received.front().byte;
         m_received.pop_front();
     }
-    *returned = taken;
+    *returned = m_nextReadReport.value_or(taken);
+    m_nextReadReport.reset();
     return FT_OK;
 }
 

@@ -59,6 +59,10 @@ public:
     }
     // The next measure command is answered with exactly these bytes.
     void QueueReply(std::string bytes) { m_replies.push_back(std::move(bytes)); }
+    // The next read takes at most this many of the bytes it asks for off the
+    // queue, and reports this count whatever it took: a read that ends early, or
+    // a driver that miscounts.
+    void ReportNextReadAs(FT_DWORD count) { m_nextReadReport = count; }
     // A silent instrument never answers a measure command.
     void SetSilent(bool silent) { m_silent = silent; }
     // Every driver call since the last clear, one "name(arguments)" a line.
@@ -98,6 +102,7 @@ private:
     std::map<std::string, FT_STATUS> m_forced;
     std::deque<ScriptedRead> m_identifyAnswers;
     std::deque<std::string> m_replies;
+    std::optional<FT_DWORD> m_nextReadReport;
     bool m_silent = false;
     std::string m_callLog;
 };

@@ -21,6 +21,10 @@ void PrintTo(const DecodingCase& testCase, std::ostream* os) {
 
 class ReplyDecoding : public ::testing::TestWithParam<DecodingCase> {};
 
+DecodingCase DataError(const char* name, std::string reply) {
+    return {name, std::move(reply), "old C", "USB data error", "old R"};
+}
+
 std::string WithOnlyRMarker(BYTE status) {
     std::string reply(24, 'x');
     reply[0] = static_cast<char>(status);
@@ -68,34 +72,30 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"NoSensor", Reply(0x85, "1", "2"), " ", "No Sensor", " "},
         DecodingCase{"Overflow", Reply(0x84, "1", "2"), " ", "Overflow", " "},
         DecodingCase{"OtherStatusChangesNoText", Reply(0x42, "1", "2"), "old C", "old F", "old R"},
-        DecodingCase{"EmptyNumber", Reply(0x88, "1000.000 ", "         "), "+0.000    ",
-                     "+32.000   ", "1000.000 "},
-        DecodingCase{"ZeroByteEndsTheResistance",
-                     Reply(0x88,
-                           std::string("10\0"
-                                       "91.347 ",
-                                       9),
-                           "  23.500 "),
-                     "+23.500   ", "+74.300   ", "10"},
         DecodingCase{"LargestNineDigitNumber", Reply(0x88, "1000.000 ", kLargestNumber),
-                     "+999999999.000", "+1800000030.200", "1000.000 "}),
+                     "+999999999.000", "+1800000030.200", "1000.000 "},
+        DecodingCase{"SignAndPointWithoutPadding", Reply(0x88, "+1000.5", "-.5"), "-0.500    ",
+                     "+31.100   ", "+1000.5  "},
+        // A reading counts only when each field holds one whole number: the line's
+        // noise must never put a cut or made-up value on screen or in the file.
+        DataError("BlankField", Reply(0x88, "1000.000 ", "         ")),
+        DataError("Letters", Reply(0x88, "1000.000 ", "   abc   ")),
+        DataError("NoiseInsideTheNumber", Reply(0x88, "1000.000 ", " 2x.500  ")),
+        DataError("NonBlankAfterTheTemperature", Reply(0x88, "1000.000 ", " 23.500 x")),
+        DataError("NonBlankAfterTheResistance", Reply(0x88, "1000.000x", "  23.500 ")),
+        DataError("ZeroByteInTheResistance", Reply(0x88,
+                                                   std::string("10\0"
+                                                               "91.347 ",
+                                                               9),
+                                                   "  23.500 ")),
+        DataError("TwoPoints", Reply(0x88, "1000.0.0 ", "  23.500 ")),
+        DataError("SignInside", Reply(0x88, "1000.000 ", " 23-500  ")),
+        DataError("TwoNumbers", Reply(0x88, "1000.000 ", " 23  500 ")),
+        DataError("SignAlone", Reply(0x88, "1000.000 ", "    -    ")),
+        DataError("PointAlone", Reply(0x88, ".        ", "  23.500 ")),
+        DataError("ExponentForm", Reply(0x88, "1000.000 ", "9e99")),
+        DataError("TabPadding", Reply(0x88, "1000.000 ", "\t23.500  "))),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
-
-TEST(ReplyDecoding, ShowsAValueInExponentFormWhole) {
-    const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
-    CReaderDlg dlg;
-    RunModal(dlg, [&] {
-        const std::string reply = Reply(0x88, "1000.000 ", "9e99");
-        dlg.DecodeReply(AsReply(reply));
-        // A sign, the hundred digits of 9e99 (1.62e100 in Fahrenheit), three decimals.
-        EXPECT_EQ(dlg.m_strTempC.size(), 105U);
-        EXPECT_TRUE(dlg.m_strTempC.starts_with("+8999") || dlg.m_strTempC.starts_with("+9000"));
-        EXPECT_TRUE(dlg.m_strTempC.ends_with(".000"));
-        EXPECT_EQ(dlg.m_strTempF.size(), 106U);
-        EXPECT_TRUE(dlg.m_strTempF.starts_with("+16"));
-    });
-}
 
 TEST(Heartbeat, OneBecomesZeroAndAnythingElseBecomesOne) {
     const SimulatedInstrument sim;

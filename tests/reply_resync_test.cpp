@@ -5,6 +5,7 @@
 #include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +76,95 @@ TEST_F(ReplyResync, ALostByteIsDroppedWhenItsRestStallsAndTheCommandGoesAgain) {
     });
     EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Every byte of the second reply in turn replaced by noise that no digit, sign or
+// blank could be: whatever the byte hits, no value the instrument did not send
+// reaches the screen or the file, and the recording goes on in step.
+struct NoiseCase {
+    std::size_t offset;
+    char noise;
+};
+
+class NoiseByte : public ReplyResync, public ::testing::WithParamInterface<NoiseCase> {};
+
+TEST_P(NoiseByte, NeverShowsOrRecordsAValueTheInstrumentDidNotSend) {
+    std::string damaged = NthReply(2);
+    damaged[GetParam().offset] = GetParam().noise;
+    QueueReadingsWithSecond(damaged);
+    Run([&](const ReaderUser& reader) {
+        reader.Tick();
+        const QString celsiusBefore = reader.Text(IDC_TEMP_C);
+        const QString fahrenheitBefore = reader.Text(IDC_TEMP_F);
+        const QString ohmsBefore = reader.Text(IDC_RESISTANCE);
+        reader.Tick();
+        if (reader.Text(IDC_TEMP_C) != celsiusBefore) {
+            EXPECT_EQ(reader.Text(IDC_TEMP_C), "+22.000   ");
+            EXPECT_EQ(reader.Text(IDC_TEMP_F), "+71.600   ");
+            EXPECT_EQ(reader.Text(IDC_RESISTANCE), "1002.000 ");
+        } else {
+            EXPECT_EQ(reader.Text(IDC_RESISTANCE), ohmsBefore);
+            EXPECT_THAT(reader.Text(IDC_TEMP_F).toStdString(),
+                        ::testing::AnyOf(fahrenheitBefore.toStdString(), "USB data error"));
+        }
+        reader.Ticks(2);
+    });
+    EXPECT_THAT(FileBytes(), ::testing::AnyOf(kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd,
+                                              kHeader + NthLine(1) + NthLine(2) + NthLine(3) +
+                                                  NthLine(4) + kEnd));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+std::vector<NoiseCase> EveryOffsetWithEachNoise() {
+    std::vector<NoiseCase> cases;
+    for (std::size_t offset = 0; offset < 24; ++offset) {
+        for (const char noise : {'\0', 'x', '.', '\xff'}) {
+            cases.push_back({offset, noise});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOffset, NoiseByte, ::testing::ValuesIn(EveryOffsetWithEachNoise()),
+                         [](const auto& info) {
+                             return "Offset" + std::to_string(info.param.offset) + "Byte" +
+                                    std::to_string(static_cast<unsigned char>(info.param.noise));
+                         });
+
+// A read that ends before its 24 bytes, or whose driver claims more than were
+// asked for, is no reply: what came is dropped and the command goes again.
+class MiscountedRead : public ReplyResync, public ::testing::WithParamInterface<FT_DWORD> {};
+
+TEST_P(MiscountedRead, IsDroppedAndTheCommandSentAgain) {
+    QueueReadingsWithSecond(NthReply(2));
+    Run([&](const ReaderUser& reader) {
+        reader.Tick();
+        sim->ClearCallLog();
+        sim->ReportNextReadAs(GetParam());
+        reader.Tick();
+        EXPECT_EQ(sim->CallLog(), kPollReadPurgeAndSend);
+        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+21.000   ");
+        EXPECT_EQ(g_nNoReplyTicks, 1);
+        reader.Tick();
+        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
+        EXPECT_EQ(g_nNoReplyTicks, 0);
+        reader.Tick();
+    });
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, MiscountedRead, ::testing::Values(0, 10, 23, 25, 4000),
+                         [](const auto& info) { return "Returned" + std::to_string(info.param); });
+
+TEST_F(ReplyResync, ShortReadsInARowStillHaltTheRunAtTheEleventhTick) {
+    Run([&](const ReaderUser& reader) {
+        for (int tick = 1; tick <= 11; ++tick) {
+            sim->ReportNextReadAs(12);
+            reader.Tick();
+        }
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"TeskVarnol, No Responding! Power OK?"});
+    });
 }
 
 TEST_F(ReplyResync, AReplyStillArrivingIsNotDropped) {

@@ -108,11 +108,12 @@ private:
     bool CountTickOrTakeReply();
     FT_DWORD QueuedReplyBytes();
     bool RunEndedWhileThisTickWaited() const;
-    void CountTickWithoutReply(FT_DWORD queued);
+    bool CountTickWithoutReply();
     bool TakeReply();
     void SendNextCommand();
     FT_STATUS SendMeasureCommand();
     void DropStalledPartialReply(FT_DWORD queued);
+    void DropReplyAndSendAgain();
     void ResyncAfterDataError(ReplyBytes reply);
     void StopPollTimer();
     void HaltRun(const char* message);

@@ -22,8 +22,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream xdg-user-dirs)
-TEST_PACKAGES=(libgtest-dev locales)
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
+TEST_PACKAGES=(libgtest-dev libgmock-dev locales)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

@@ -1,7 +1,7 @@
 // The 24-byte reply through decoding, the display texts and the data file's
 // line, against a plain reading of what the instrument's bytes mean: the C
-// library's own strtod on the decimal part of each value field, printf in the "C"
-// locale for every text shown or written.
+// library's own strtod on each value field that holds a whole number, printf in the
+// "C" locale for every text shown or written.
 
 #include "measure/run_flags.h"
 #include "tests/fuzz/dialog_fuzzing.h"
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <locale.h>
+#include <regex>
 #include <string>
 
 namespace {
@@ -34,21 +35,20 @@ std::string Printed(const char* format, double value) {
     return text.data();
 }
 
-// A value field: nine bytes, or those before a zero byte.
+// A value field: its nine bytes.
 std::string Field(const std::array<std::uint8_t, kReplyLength>& reply, std::size_t offset) {
     const auto begin = reply.begin() + static_cast<std::ptrdiff_t>(offset);
-    return std::string(begin, std::find(begin, begin + 9, 0));
+    return std::string(begin, begin + 9);
 }
 
-// atof as the instrument's texts need it: white space, then only what can make a
-// decimal number (sign, digits, point, exponent); hex, inf and nan are not numbers.
-double PlainNumber(const std::string& field) {
-    const std::size_t start = field.find_first_not_of(" \t\n\v\f\r");
-    if (start == std::string::npos) {
-        return 0.0;
-    }
-    const std::size_t end = field.find_first_not_of("+-0123456789.eE", start);
-    return strtod_l(field.substr(0, end).c_str(), nullptr, CLocale());
+// What the instrument sends in a field: one decimal number padded with blanks.
+bool HoldsOneNumber(const std::string& field) {
+    static const std::regex number(" *[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+) *");
+    return std::regex_match(field, number);
+}
+
+double Number(const std::string& field) {
+    return strtod_l(field.c_str(), nullptr, CLocale());
 }
 
 bool HasAnyMarker(const std::array<std::uint8_t, kReplyLength>& reply) {
@@ -103,12 +103,17 @@ void FuzzOpenDialog(CReaderDlg& dlg, std::span<const std::uint8_t> input) {
     Require(dlg.m_bHeartbeat == (heartbeatBefore == 1 ? 0 : 1), "the heartbeat flips");
     Require(TakeShownBoxes().empty(), "no message box");
     const std::string line = DataFileBytesFrom(fileSizeBefore);
-    const bool reading = HasAnyMarker(reply) && reply[0] == 0x88;
-    if (!reading) {
-        Require(line.empty(), "only a reading writes a line");
+    const std::string ohmsField = Field(reply, 2);
+    const std::string celsiusField = Field(reply, 13);
+    const bool damagedReading =
+        reply[0] == 0x88 && !(HoldsOneNumber(ohmsField) && HoldsOneNumber(celsiusField));
+    const bool dataError = !HasAnyMarker(reply) || damagedReading;
+    if (dataError || reply[0] != 0x88) {
+        Require(line.empty(), "only a whole reading writes a line");
     }
-    if (!HasAnyMarker(reply)) {
-        Require(dlg.m_strTempF == "USB data error", "a reply without markers is a data error");
+    if (dataError) {
+        Require(dlg.m_strTempF == "USB data error",
+                "a reply without markers or with a damaged reading is a data error");
         Require(dlg.m_strTempC == celsiusBefore && dlg.m_strResistance == ohmsBefore,
                 "a data error keeps the values shown");
         return;
@@ -132,9 +137,8 @@ void FuzzOpenDialog(CReaderDlg& dlg, std::span<const std::uint8_t> input) {
         return;
     }
 
-    const std::string ohmsField = Field(reply, 2);
-    const double celsius = PlainNumber(Field(reply, 13));
-    const double ohms = PlainNumber(ohmsField);
+    const double celsius = Number(celsiusField);
+    const double ohms = Number(ohmsField);
     Require(dlg.m_strTempC == Printed("%+-10.3f", celsius), "the Celsius text");
     Require(dlg.m_strTempF == Printed("%+-10.3f", celsius * 1.8 + 32.0), "the Fahrenheit text");
     Require(dlg.m_strResistance == ohmsField, "the resistance as received");
