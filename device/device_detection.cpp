@@ -1,3 +1,5 @@
+#include "instrument/commands.h"
+#include "instrument/usb_description.h"
 #include "measure/run_flags.h"
 #include "ui/reader_dlg.h"
 
@@ -8,13 +10,6 @@
 
 namespace {
 
-constexpr std::array<char, 5> CMD_IDENTIFY = {'1', '2', ' ', '2', '\r'};
-constexpr char kDescription[] = "Tesk Varnol ZavediRarav";
-constexpr std::string_view kProductName = "TeskVarnol";
-
-constexpr FT_DWORD kBaudRate = 9600;
-constexpr FT_UCHAR kXonChar = 0x11;
-constexpr FT_UCHAR kXoffChar = 0x13;
 constexpr FT_DWORD kIdentifyTimeoutMs = 1000;
 constexpr FT_DWORD kRunTimeoutMs = 500;
 constexpr FT_DWORD kFirstReadLength = 16;
@@ -32,8 +27,8 @@ bool HoldsName(const IdentifyBuffer& buffer, std::size_t position, std::size_t l
 
 FT_STATUS CReaderDlg::OpenDevice() {
     Close();
-    char description[sizeof kDescription];
-    std::memcpy(description, kDescription, sizeof kDescription);
+    char description[sizeof kUsbDescription];
+    std::memcpy(description, kUsbDescription, sizeof kUsbDescription);
     FT_STATUS status = OpenEx(description, FT_OPEN_BY_DESCRIPTION);
     if (status != FT_OK) {
         // The user may plug the instrument in before pressing OK.
@@ -44,7 +39,7 @@ FT_STATUS CReaderDlg::OpenDevice() {
         }
     }
     SetFlowControl(FT_FLOW_XON_XOFF, kXonChar, kXoffChar);
-    if (SetBaudRate(kBaudRate) != FT_OK) {
+    if (SetBaudRate(kLineBaudRate) != FT_OK) {
         MessageBox("data rate not OK");
         m_strDeviceStatus = "No Tesk Varnol Detected !";
     }

@@ -1,3 +1,4 @@
+#include "d2xx/entry_points.h"
 #include "framework/win_app.h"
 #include "ui/reader_dlg.h"
 
@@ -16,23 +17,9 @@ template <auto Member> void Bind(CReaderDlg& dlg, void* address) {
     dlg.*Member = reinterpret_cast<Pointer>(address);
 }
 
-// FT_Write and FT_Read first, the rest in member order.
-constexpr std::array kEntryPoints = {
-    EntryPoint{"FT_Write", &Bind<&CReaderDlg::m_pfnWrite>},
-    EntryPoint{"FT_Read", &Bind<&CReaderDlg::m_pfnRead>},
-    EntryPoint{"FT_Open", &Bind<&CReaderDlg::m_pfnOpen>},
-    EntryPoint{"FT_OpenEx", &Bind<&CReaderDlg::m_pfnOpenEx>},
-    EntryPoint{"FT_ListDevices", &Bind<&CReaderDlg::m_pfnListDevices>},
-    EntryPoint{"FT_Close", &Bind<&CReaderDlg::m_pfnClose>},
-    EntryPoint{"FT_ResetDevice", &Bind<&CReaderDlg::m_pfnResetDevice>},
-    EntryPoint{"FT_Purge", &Bind<&CReaderDlg::m_pfnPurge>},
-    EntryPoint{"FT_SetTimeouts", &Bind<&CReaderDlg::m_pfnSetTimeouts>},
-    EntryPoint{"FT_GetQueueStatus", &Bind<&CReaderDlg::m_pfnGetQueueStatus>},
-    EntryPoint{"FT_SetFlowControl", &Bind<&CReaderDlg::m_pfnSetFlowControl>},
-    EntryPoint{"FT_SetBaudRate", &Bind<&CReaderDlg::m_pfnSetBaudRate>},
-    EntryPoint{"FT_SetDataCharacteristics", &Bind<&CReaderDlg::m_pfnSetDataCharacteristics>},
-    EntryPoint{"FT_GetStatus", &Bind<&CReaderDlg::m_pfnGetStatus>},
-};
+#define ENTRY_POINT(name) EntryPoint{"FT_" #name, &Bind<&CReaderDlg::m_pfn##name>},
+constexpr std::array kEntryPoints = {D2XX_ENTRY_POINTS(ENTRY_POINT)};
+#undef ENTRY_POINT
 
 } // namespace
 

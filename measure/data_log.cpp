@@ -1,5 +1,5 @@
+#include "instrument/data_file_lines.h"
 #include "measure/run_flags.h"
-#include "platform/c_numbers.h"
 #include "platform/wall_clock.h"
 #include "res/resource.h"
 #include "ui/reader_dlg.h"
@@ -9,8 +9,10 @@
 namespace {
 
 constexpr const char* kDataFilePath = "c:U_data.txt";
-constexpr const char* kHeaderLine = "Time       t(C)        R(ohm)\r\n";
-constexpr const char* kEndLine = "end recording\r\n";
+// The CR of these two lines is written as well as text mode's own, as the
+// reader's files have always had them.
+const CString kHeaderLine = CString(kHeaderText) + "\r\n";
+const CString kEndLine = CString(kEndText) + "\r\n";
 // Only non-zero matters to every test of the flag; 88 is the value it has
 // always been given, kept so that nothing differs to a debugger or a test.
 constexpr std::uint8_t kRecordingOn = 88;
@@ -18,9 +20,8 @@ constexpr std::uint8_t kRecordingOn = 88;
 // hh:mm:ss and a space, from the C library's text of the local time.
 CString TimeOfDay() {
     constexpr std::size_t kTimeOffset = 11;
-    constexpr std::size_t kTimeLength = 9;
     const std::time_t now = CurrentTime();
-    return CString(std::asctime(std::localtime(&now)) + kTimeOffset, kTimeLength);
+    return CString(std::asctime(std::localtime(&now)) + kTimeOffset, kTimeOfDayLength);
 }
 
 } // namespace
@@ -77,8 +78,7 @@ void CReaderDlg::LogReading(double celsius, double ohms) {
         return;
     }
     if (g_nSaveCountdown == m_nSaveInterval) {
-        WriteData(TimeOfDay() + FormatDouble("%+-9.3f", celsius) +
-                  FormatDouble("  %+-9.3f\n", ohms));
+        WriteData(ReadingLineText(TimeOfDay(), celsius, ohms) + "\n");
     }
     --g_nSaveCountdown;
     if (g_nSaveCountdown == 0) {

@@ -1,22 +1,21 @@
-#include "measure/measurement_reply.h"
+#include "instrument/fahrenheit.h"
 #include "platform/c_numbers.h"
 #include "ui/reader_dlg.h"
 
 namespace {
 
 constexpr const char* kTemperatureFormat = "%+-10.3f";
-constexpr double kFahrenheitFactor = 1.8;
-constexpr double kFahrenheitOffset = 32.0;
 
 } // namespace
 
 void CReaderDlg::DecodeReply(ReplyBytes reply) {
-    if (IsDataError(reply)) {
+    const ParsedReply parsed = ParseReply(reply);
+    if (parsed.check != ReplyCheck::Passed) {
         m_strTempF = "USB data error";
     } else {
-        switch (reply[kStatusOffset]) {
+        switch (parsed.status) {
         case STATUS_READING:
-            ShowReading(reply);
+            ShowReading(parsed, ResistanceText(reply));
             break;
         case STATUS_NO_SENSOR:
             m_strTempF = "No Sensor";
@@ -37,16 +36,11 @@ void CReaderDlg::DecodeReply(ReplyBytes reply) {
     UpdateWindow();
 }
 
-void CReaderDlg::ShowReading(ReplyBytes reply) {
-    const CString resistanceText = ValueField(reply, kResistanceOffset);
-    const double ohms = DecimalToDouble(resistanceText);
-    const double celsius = DecimalToDouble(ValueField(reply, kTemperatureOffset));
-    LogReading(celsius, ohms);
-
-    const CString celsiusText = FormatDouble(kTemperatureFormat, celsius);
-    const double fahrenheit = celsius * kFahrenheitFactor + kFahrenheitOffset;
-    m_strTempF = FormatDouble(kTemperatureFormat, fahrenheit);
+void CReaderDlg::ShowReading(const ParsedReply& reading, std::string_view resistanceText) {
+    LogReading(reading.celsius, reading.ohms);
+    const CString celsiusText = FormatDouble(kTemperatureFormat, reading.celsius);
+    m_strTempF = FormatDouble(kTemperatureFormat, CelsiusToFahrenheit(reading.celsius));
     m_strTempC = celsiusText;
     // Shown as received, trailing space and all.
-    m_strResistance = resistanceText;
+    m_strResistance = CString(resistanceText);
 }

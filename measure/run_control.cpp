@@ -1,4 +1,5 @@
-#include "measure/measurement_reply.h"
+#include "instrument/commands.h"
+#include "instrument/reply.h"
 #include "measure/poll_timer.h"
 #include "measure/run_flags.h"
 #include "res/resource.h"
@@ -208,7 +209,7 @@ void CReaderDlg::DropReplyAndSendAgain() {
 // too many or too few; what is left of it would shift every later reply too. A
 // damaged reading may have lost or gained a byte as well.
 void CReaderDlg::ResyncAfterDataError(ReplyBytes reply) {
-    if (IsDataError(reply)) {
+    if (ParseReply(reply).check != ReplyCheck::Passed) {
         Purge(FT_PURGE_RX);
     }
 }

@@ -1,9 +1,7 @@
 #include "platform/c_numbers.h"
 
-#include <cctype>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <locale.h>
 
 namespace {
@@ -25,61 +23,7 @@ private:
     locale_t m_previous;
 };
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-    while (at < text.size() && IsDigit(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-// The length of the decimal number at the start of text, 0 when there is none.
-std::size_t DecimalLength(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    const std::size_t integerStart = at;
-    at = SkipDigits(text, at);
-    bool anyDigit = at > integerStart;
-    if (at < text.size() && text[at] == '.') {
-        const std::size_t fractionStart = at + 1;
-        const std::size_t fractionEnd = SkipDigits(text, fractionStart);
-        anyDigit = anyDigit || fractionEnd > fractionStart;
-        at = fractionEnd;
-    }
-    if (!anyDigit) {
-        return 0;
-    }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        std::size_t exponent = at + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
-            ++exponent;
-        }
-        const std::size_t exponentEnd = SkipDigits(text, exponent);
-        if (exponentEnd > exponent) {
-            at = exponentEnd;
-        }
-    }
-    return at;
-}
-
 } // namespace
-
-double DecimalToDouble(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) {
-        ++start;
-    }
-    const std::string number(text.substr(start, DecimalLength(text.substr(start))));
-    if (number.empty()) {
-        return 0.0;
-    }
-    return strtod_l(number.c_str(), nullptr, CLocale());
-}
 
 std::string FormatDouble(const char* format, double value) {
     const InCLocale cLocale;

@@ -1,5 +1,6 @@
 #include "recording/csv_export.h"
 
+#include "instrument/fahrenheit.h"
 #include "recording/value_text.h"
 
 #include <charconv>
@@ -39,7 +40,7 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std:
             *p++ = ',';
             p = WriteMilli(p, reading.milliCelsius);
             *p++ = ',';
-            p = WriteMilli(p, MilliFahrenheit(reading.milliCelsius));
+            p = WriteMilli(p, MilliCelsiusToMilliFahrenheit(reading.milliCelsius));
             *p++ = ',';
             p = WriteMilli(p, reading.milliOhms);
             *p++ = '\r';

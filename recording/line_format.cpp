@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr std::size_t kTimeLength = 9;
-constexpr std::size_t kValueWidth = 9;
+constexpr std::size_t kTimeLength = kTimeOfDayLength;
 constexpr std::string_view kTimePattern = "00:00:00 ";
 
 bool IsDigit(char c) {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "instrument/data_file_lines.h"
+
 #include <cstdint>
 #include <string_view>
-
-// The lines of U_data.txt without their line ends, as the reader writes them.
-inline constexpr std::string_view kHeaderText = "Time       t(C)        R(ohm)";
-inline constexpr std::string_view kEndText = "end recording";
 
 struct ReadingLine {
     std::int32_t secondOfDay = 0;

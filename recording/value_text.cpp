@@ -58,10 +58,3 @@ std::string MilliText(std::int64_t milli) {
     char text[kLongestText];
     return {text, WriteMilli(text, milli)};
 }
-
-std::int64_t MilliFahrenheit(std::int32_t milliCelsius) {
-    // 9/5 of the value, rounded half away from zero, then 32 degrees.
-    const std::int64_t nine = std::int64_t{milliCelsius} * 9;
-    const std::int64_t scaled = nine >= 0 ? (nine + 2) / 5 : (nine - 2) / 5;
-    return scaled + 32000;
-}

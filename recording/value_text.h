@@ -9,8 +9,6 @@ std::string TimeOfDayText(std::int32_t seconds);
 std::string DurationText(std::int32_t seconds);
 // A value in thousandths with its three decimals, exactly: "-5.100".
 std::string MilliText(std::int64_t milli);
-// Degrees Fahrenheit of thousandths of a degree Celsius, rounded to three decimals.
-std::int64_t MilliFahrenheit(std::int32_t milliCelsius);
 
 // The same texts written at p, for exports of millions of lines; they return
 // where the text ends. The time takes 8 characters, a value at most 21.

@@ -1,5 +1,7 @@
 #include "sim/instrument.h"
 
+#include "instrument/reply.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,8 +19,6 @@ constexpr std::chrono::microseconds kMeasureLatency{120'000};
 constexpr double kRoomMean = 22.0;
 constexpr double kRoomSwing = 1.5;
 constexpr double kRoomPeriodSeconds = 900.0;
-
-constexpr char kStatusReading = static_cast<char>(0x88);
 
 // printf's "%8.3f" in the C locale, whatever locale the process is in: the
 // instrument writes a decimal point, never a comma.
@@ -39,10 +39,10 @@ std::string FixedPoint(double value) {
 
 std::optional<Instrument::Answer> Instrument::Respond(std::string_view command,
                                                       std::chrono::microseconds now) const {
-    if (command == kIdentifyCommand) {
+    if (command == AsText(CMD_IDENTIFY)) {
         return Answer{std::string(kIdentity), kIdentifyLatency};
     }
-    if (command == kMeasureCommand) {
+    if (command == AsText(CMD_MEASURE)) {
         const double celsius = m_fixedCelsius.value_or(RoomTemperature(now));
         return Answer{MeasurementReply(celsius, Pt1000Resistance(celsius)), kMeasureLatency};
     }
@@ -67,7 +67,7 @@ double Instrument::Pt1000Resistance(double celsius) {
 std::string Instrument::MeasurementReply(double celsius, double ohms) {
     // Status, R, nine bytes of ohms ending in a space, CR, T, nine bytes of degrees
     // ending in a space, CR, LF.
-    std::string reply(1, kStatusReading);
+    std::string reply(1, static_cast<char>(STATUS_READING));
     reply += 'R' + FixedPoint(ohms) + " \rT" + FixedPoint(celsius) + " \r\n";
     reply.resize(24);
     return reply;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instrument/commands.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -9,10 +11,6 @@
 // the bytes travel. A Pt1000 probe in a room whose temperature drifts slowly.
 class Instrument {
 public:
-    // The command lines it answers.
-    static constexpr std::string_view kIdentifyCommand = "12 2\r";
-    static constexpr std::string_view kMeasureCommand = "12 6\r";
-
     // A fixed temperature holds the room still, for readings known in advance.
     explicit Instrument(std::optional<double> fixedCelsius = std::nullopt)
         : m_fixedCelsius(fixedCelsius) {}

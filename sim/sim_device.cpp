@@ -1,12 +1,15 @@
 #include "sim/sim_device.h"
 
+#include "d2xx/baud_rates.h"
+#include "instrument/usb_description.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view kDescription = "Tesk Varnol ZavediRarav";
+constexpr std::string_view kDescription = kUsbDescription;
 constexpr std::string_view kSerialNumber = "TV000001";
 constexpr double kBitsPerByte = 10.0; // start, eight data bits, stop
 
@@ -153,12 +156,12 @@ FT_STATUS SimDevice::Write(FT_HANDLE handle, const void* buffer, FT_DWORD count,
 }
 
 void SimDevice::TakeCommand(const std::string& command) {
-    if (command == Instrument::kIdentifyCommand && !m_identifyAnswers.empty()) {
+    if (command == AsText(CMD_IDENTIFY) && !m_identifyAnswers.empty()) {
         m_scriptedRead = std::move(m_identifyAnswers.front());
         m_identifyAnswers.pop_front();
         return;
     }
-    if (command == Instrument::kMeasureCommand && (m_silent || !m_replies.empty())) {
+    if (command == AsText(CMD_MEASURE) && (m_silent || !m_replies.empty())) {
         if (!m_silent) {
             Send(command, m_replies.front(), {});
             m_replies.pop_front();
@@ -242,9 +245,7 @@ FT_STATUS SimDevice::SetBaudRate(FT_HANDLE handle, FT_DWORD baud) {
     if (!IsOpen(handle)) {
         return FT_INVALID_HANDLE;
     }
-    constexpr FT_DWORD kSlowest = 183;
-    constexpr FT_DWORD kFastest = 3'000'000;
-    if (baud < kSlowest || baud > kFastest) {
+    if (std::ranges::find(kStandardBaudRates, baud) == kStandardBaudRates.end()) {
         return FT_INVALID_BAUD_RATE;
     }
     m_baudRate = baud;

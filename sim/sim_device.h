@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/d2xx_api.h"
+#include "d2xx/d2xx_api.h"
 #include "sim/instrument.h"
 #include "sim/sim_clock.h"
 

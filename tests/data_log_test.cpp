@@ -16,7 +16,6 @@ namespace {
 class DataLog : public ReaderTest {
 protected:
     DataLog() { FixCurrentTimeForTesting(kFixedTime); }
-    void SetUp() override { SKIP_UNLESS_LOADED(sim); }
 
     void QueueReadings(int count) const {
         for (int n = 1; n <= count; ++n) {

@@ -57,7 +57,7 @@ class DeviceDetection : public ::testing::TestWithParam<DetectionCase> {};
 TEST_P(DeviceDetection, LeavesItsOutcomeInTheFlagAndTheStatusText) {
     const DetectionCase& testCase = GetParam();
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     testCase.script(sim);
     const Detection detection = Detect(sim);
     EXPECT_EQ(detection.boxes, testCase.boxes);
@@ -191,7 +191,7 @@ class LineSetUp : public ::testing::TestWithParam<SetUpCase> {};
 
 TEST_P(LineSetUp, MakesTheDriverCallsWithTheirArguments) {
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     GetParam().script(sim);
     EXPECT_EQ(Detect(sim).calls, GetParam().calls);
 }

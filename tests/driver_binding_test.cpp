@@ -26,7 +26,7 @@ std::vector<CString> NotValidMessages(std::size_t firstUnbound) {
 
 TEST(DriverBinding, BindsAllFourteenSilentlyAndEveryWrapperReachesTheLibrary) {
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     dlg.LoadDriver();
@@ -40,7 +40,7 @@ TEST(DriverBinding, BindsAllFourteenSilentlyAndEveryWrapperReachesTheLibrary) {
 
 TEST(DriverWithoutRead, LeavesReadAndEveryEntryPointAfterItUnbound) {
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     dlg.LoadDriver();
@@ -63,7 +63,7 @@ TEST(DriverWithoutRead, LeavesReadAndEveryEntryPointAfterItUnbound) {
 
 TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     dlg.LoadDriver();

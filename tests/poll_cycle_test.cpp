@@ -14,8 +14,6 @@ const std::string kPollAndSend = "FT_GetStatus()\nFT_Read(24)\nFT_Write(12 6\\r,
 
 class PollCycle : public ReaderTest {
 protected:
-    void SetUp() override { SKIP_UNLESS_LOADED(sim); }
-
     bool HeartbeatChecked() const {
         return ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked();
     }

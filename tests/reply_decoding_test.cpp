@@ -35,7 +35,7 @@ std::string WithOnlyRMarker(BYTE status) {
 TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
     const DecodingCase& testCase = GetParam();
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         dlg.m_strTempC = "old C";
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Heartbeat, OneBecomesZeroAndAnythingElseBecomesOne) {
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         const std::string spaces(24, ' ');

@@ -27,7 +27,7 @@ TEST(DriverWithoutGetStatus, ItsHeldMessageLetsTicksRunAndTheNoReplyFaultComesOn
     constexpr int kPeriodMs = 50;
     const FastTimers fastTimers(1000 / kPeriodMs);
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     RecordedBoxes boxes;
     CReaderDlg dlg;
     QElapsedTimer sinceStart;
@@ -64,7 +64,7 @@ TEST(TicksInsideBoxes, TheWriteFailureMessageDoesNotPauseTheReadings) {
     constexpr int kPeriodMs = 200;
     const FastTimers fastTimers(1000 / kPeriodMs);
     const SimulatedInstrument sim;
-    SKIP_UNLESS_LOADED(sim);
+    REQUIRE_DRIVER(sim);
     sim->Clock().UseManual(false);
     RecordedBoxes boxes;
     CReaderDlg dlg;

@@ -1,8 +1,10 @@
 #include "drivers/tty/deadline.h"
+#include "instrument/usb_description.h"
 #include "measure/poll_timer.h"
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "res/resource.h"
+#include "instrument/usb_description.h"
 #include "support/data_file.h"
 #include "support/fake_serial_devices.h"
 #include "support/modal.h"
@@ -33,11 +35,11 @@
 
 namespace {
 
-constexpr char kDescription[] = "Tesk Varnol ZavediRarav";
+constexpr const char* kDescription = kUsbDescription;
 
 class TtyDriverLibrary : public ::testing::Test {
 protected:
-    void SetUp() override { SKIP_UNLESS_LOADED(driver); }
+    void SetUp() override { REQUIRE_DRIVER(driver); }
 
     void UseDevices() {
         driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str(),
@@ -538,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TtyDriverReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        SKIP_UNLESS_LOADED(driver);
+        REQUIRE_DRIVER(driver);
         instrument.start(TTY_INSTRUMENT_PATH, {"--celsius", "23.456"});
         ASSERT_TRUE(instrument.waitForReadyRead(10000));
         const std::string farSide = instrument.readLine().trimmed().toStdString();

@@ -1,3 +1,4 @@
+#include "instrument/usb_description.h"
 #include "support/fake_serial_devices.h"
 #include "support/tty_driver.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr char kDescription[] = "Tesk Varnol ZavediRarav";
+constexpr const char* kDescription = kUsbDescription;
 constexpr int kThreads = 4;
 constexpr int kRounds = 100;
 // Far beyond every timeout below that is meant to pass, far below one that
@@ -34,7 +35,7 @@ std::size_t OpenDescriptors() {
 
 class TtyDriverThreads : public ::testing::Test {
 protected:
-    void SetUp() override { SKIP_UNLESS_LOADED(driver); }
+    void SetUp() override { REQUIRE_DRIVER(driver); }
 
     void UseDevices() {
         driver.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str(),

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "device/d2xx_api.h"
+#include "d2xx/d2xx_api.h"
+#include "d2xx/entry_points.h"
 #include "framework/dialog.h"
-#include "measure/measurement_reply.h"
+#include "instrument/reply.h"
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
@@ -40,20 +41,10 @@ public:
     // the addresses; only the library writes the device handle.
     HMODULE m_hDriver = nullptr;
     FT_HANDLE m_ftHandle = nullptr;
-    decltype(&FT_Open) m_pfnOpen = nullptr;
-    decltype(&FT_OpenEx) m_pfnOpenEx = nullptr;
-    decltype(&FT_ListDevices) m_pfnListDevices = nullptr;
-    decltype(&FT_Close) m_pfnClose = nullptr;
-    decltype(&FT_Read) m_pfnRead = nullptr;
-    decltype(&FT_Write) m_pfnWrite = nullptr;
-    decltype(&FT_ResetDevice) m_pfnResetDevice = nullptr;
-    decltype(&FT_Purge) m_pfnPurge = nullptr;
-    decltype(&FT_SetTimeouts) m_pfnSetTimeouts = nullptr;
-    decltype(&FT_GetQueueStatus) m_pfnGetQueueStatus = nullptr;
-    decltype(&FT_SetFlowControl) m_pfnSetFlowControl = nullptr;
-    decltype(&FT_SetBaudRate) m_pfnSetBaudRate = nullptr;
-    decltype(&FT_SetDataCharacteristics) m_pfnSetDataCharacteristics = nullptr;
-    decltype(&FT_GetStatus) m_pfnGetStatus = nullptr;
+    // m_pfnWrite, m_pfnRead, ... m_pfnGetStatus: one for each entry point.
+#define DRIVER_ENTRY_POINT_MEMBER(name) decltype(&FT_##name) m_pfn##name = nullptr;
+    D2XX_ENTRY_POINTS(DRIVER_ENTRY_POINT_MEMBER)
+#undef DRIVER_ENTRY_POINT_MEMBER
 
     void LoadDriver();
 
@@ -117,7 +108,7 @@ private:
     void ResyncAfterDataError(ReplyBytes reply);
     void StopPollTimer();
     void HaltRun(const char* message);
-    void ShowReading(ReplyBytes reply);
+    void ShowReading(const ParsedReply& reading, std::string_view resistanceText);
 
     void OpenDataFile();
     void EndRecording();

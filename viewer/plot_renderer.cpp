@@ -1,5 +1,6 @@
 #include "viewer/plot_renderer.h"
 
+#include "instrument/fahrenheit.h"
 #include "recording/value_text.h"
 
 #include <QFontMetrics>
@@ -252,7 +253,7 @@ QRect PlotRenderer::PlotArea(const QRect& bounds) {
 
 double PlotRenderer::Temperature(const PlotData& data, std::int32_t milliCelsius) {
     const double celsius = milliCelsius / 1000.0;
-    return data.fahrenheit ? celsius * 9 / 5 + 32 : celsius;
+    return data.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
 }
 
 PlotRange PlotRenderer::FitAll(const PlotData& data) {

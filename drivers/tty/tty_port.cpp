@@ -1,5 +1,6 @@
 #include "drivers/tty/tty_port.h"
 
+#include "d2xx/baud_rates.h"
 #include "drivers/tty/access_advice.h"
 #include "drivers/tty/deadline.h"
 
@@ -34,6 +35,8 @@ constexpr std::array kBaudRates = {
     BaudRate{921600, B921600},   BaudRate{1000000, B1000000}, BaudRate{2000000, B2000000},
     BaudRate{3000000, B3000000},
 };
+static_assert(std::ranges::equal(kBaudRates, kStandardBaudRates, {}, &BaudRate::rate),
+              "the rates the kernel sets by name are the ones every driver of ours takes");
 
 void Complain(const SerialDevice& device, const char* what, const std::string& todo) {
     std::fprintf(stderr, "libftd2xx (tty): %s (\"%s\") %s: %s\n", device.node.c_str(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/d2xx_api.h"
+#include "d2xx/d2xx_api.h"
 #include "drivers/tty/serial_devices.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 // (fdatasync), in a folder beside the benchmark, on the disk it was built on.
 
 #include "app/reader_app.h"
-#include "platform/text_stream.h"
+#include "instrument/data_file_writer.h"
 #include "support/modal.h"
 #include "support/replies.h"
 #include "support/running_reader.h"
@@ -46,9 +46,9 @@ void PollCycle(benchmark::State& state, CReaderDlg& dlg, const SimulatedInstrume
 
 void PollCycleWithoutSync(benchmark::State& state, CReaderDlg& dlg,
                           const SimulatedInstrument& sim) {
-    TextStream::SkipDataSyncForTesting(true);
+    DataFileWriter::SkipDataSyncForTesting(true);
     PollCycle(state, dlg, sim);
-    TextStream::SkipDataSyncForTesting(false);
+    DataFileWriter::SkipDataSyncForTesting(false);
 }
 
 void Floor(benchmark::State& state, bool sync) {

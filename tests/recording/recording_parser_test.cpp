@@ -5,8 +5,8 @@
 
 namespace {
 
-const std::string kHeader = "Time       t(C)        R(ohm)\r\r\n";
-const std::string kEnd = "end recording\r\r\n";
+const std::string kHeader = std::string(kHeaderText) + "\r\r\n";
+const std::string kEnd = std::string(kEndText) + "\r\r\n";
 
 // The parse as text: each recording with its header line, whether it ended and
 // its readings (seconds, milli-degrees, milli-ohms), then each problem.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instrument/data_file_lines.h"
 #include "support/replies.h"
 
 #include <ctime>
@@ -11,8 +12,8 @@
 // with the time of day fixed.
 
 constexpr std::time_t kFixedTime = 1'700'000'000;
-inline const std::string kHeader = "Time       t(C)        R(ohm)\r\r\n";
-inline const std::string kEnd = "end recording\r\r\n";
+inline const std::string kHeader = std::string(kHeaderText) + "\r\r\n";
+inline const std::string kEnd = std::string(kEndText) + "\r\r\n";
 
 inline std::string FileBytes(const char* path = "U_data.txt") {
     std::ifstream file(path, std::ios::binary);

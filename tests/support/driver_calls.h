@@ -1,7 +1,10 @@
 #pragma once
 
+#include "d2xx/entry_points.h"
+#include "instrument/usb_description.h"
 #include "ui/reader_dlg.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,8 @@ inline std::vector<FT_STATUS> CallEveryWrapper(CReaderDlg& dlg) {
     FT_DWORD rx = 0;
     FT_DWORD tx = 0;
     FT_DWORD events = 0;
-    char description[] = "Tesk Varnol ZavediRarav";
+    char description[sizeof kUsbDescription];
+    std::copy_n(kUsbDescription, sizeof kUsbDescription, description);
     return {
         dlg.Write(bytes, 2, &count),
         dlg.Read(bytes, 4, &count),
@@ -33,22 +37,8 @@ inline std::vector<FT_STATUS> CallEveryWrapper(CReaderDlg& dlg) {
     };
 }
 
-inline const std::vector<std::string> kEntryPointsInLookupOrder = {
-    "FT_Write",
-    "FT_Read",
-    "FT_Open",
-    "FT_OpenEx",
-    "FT_ListDevices",
-    "FT_Close",
-    "FT_ResetDevice",
-    "FT_Purge",
-    "FT_SetTimeouts",
-    "FT_GetQueueStatus",
-    "FT_SetFlowControl",
-    "FT_SetBaudRate",
-    "FT_SetDataCharacteristics",
-    "FT_GetStatus",
-};
+inline const std::vector<std::string> kEntryPointsInLookupOrder(kD2xxEntryPointNames.begin(),
+                                                                kD2xxEntryPointNames.end());
 
 // The entry points named in a call log, in call order.
 inline std::vector<std::string> CalledEntryPoints(const std::string& callLog) {

@@ -56,7 +56,7 @@ public:
                                       : "finds " + Path() + ", which does not export " + marker;
         return "This test needs " + wanted + " as " + m_name + ", but the loader " + found +
                " (LD_LIBRARY_PATH is \"" + (searchPath == nullptr ? "" : searchPath) +
-               "\"); run it through ctest, which sets the path for each test.";
+               "\"); ctest sets the path for each test.";
     }
 
 private:
@@ -71,9 +71,18 @@ private:
     void* m_handle;
 };
 
-// Skips the running test, saying why, when `library` (anything with Loaded()
-// and WhyNotLoaded()) is not the driver library the test needs.
-#define SKIP_UNLESS_LOADED(library)                                                                \
+// Under ctest, which sets the loader's path for each group of tests, a group
+// that finds the wrong library was routed wrong and must not pass untested.
+inline bool DriverLibraryIsRequired() {
+    return std::getenv("READER_TESTS_REQUIRE_DRIVER") != nullptr;
+}
+
+// Stops the running test, saying why, when `library` (anything with Loaded()
+// and WhyNotLoaded()) is not the driver library the test needs: it fails under
+// ctest, and is skipped when the test program is run by hand.
+#define REQUIRE_DRIVER(library)                                                                    \
     if ((library).Loaded()) {                                                                      \
-    } else                                                                                         \
+    } else if (DriverLibraryIsRequired())                                                          \
+        FAIL() << (library).WhyNotLoaded();                                                        \
+    else                                                                                           \
         GTEST_SKIP() << (library).WhyNotLoaded()

@@ -11,6 +11,8 @@
 // recorded.
 class ReaderTest : public ::testing::Test {
 protected:
+    void SetUp() override { REQUIRE_DRIVER(sim); }
+
     // Runs the main dialog, hands the steps a user of it, and returns how the
     // dialog ended.
     INT_PTR Run(const std::function<void(const ReaderUser&)>& steps) {

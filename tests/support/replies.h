@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/win_types.h"
-#include "measure/measurement_reply.h"
+#include "instrument/reply.h"
 
 #include <algorithm>
 #include <cstdio>

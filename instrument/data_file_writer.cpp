@@ -1,0 +1,92 @@
+#include "instrument/data_file_writer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool g_skipDataSync = false;
+
+constexpr mode_t kReadWriteForAll = 0666;
+// Without O_NONBLOCK, a FIFO with no reader would hold the program in open().
+constexpr int kOpenFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+
+bool IsRegularFile(int descriptor) {
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A new file's name is only durable once its folder is synced.
+void SyncFolderOf(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+// Opens an existing file, or creates it and syncs its folder.
+int OpenOrCreate(const std::string& path, int flags) {
+    const int descriptor = open(path.c_str(), flags | O_CREAT | O_EXCL, kReadWriteForAll);
+    if (descriptor >= 0) {
+        SyncFolderOf(path);
+        return descriptor;
+    }
+    if (errno != EEXIST) {
+        return -1;
+    }
+    const int existing = open(path.c_str(), flags);
+    // A symbolic link to a file not there yet: the file is made where it points.
+    return existing < 0 && errno == ENOENT ? open(path.c_str(), flags | O_CREAT, kReadWriteForAll)
+                                           : existing;
+}
+
+} // namespace
+
+std::unique_ptr<DataFileWriter> DataFileWriter::Open(const std::string& path, Mode mode) {
+    // Past a size limit the kernel would otherwise end the program with SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int keepOrEmpty = mode == Mode::Append ? O_APPEND : O_TRUNC;
+    const int descriptor = OpenOrCreate(path, kOpenFlags | keepOrEmpty);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    if (!IsRegularFile(descriptor)) {
+        close(descriptor);
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return std::unique_ptr<DataFileWriter>(new DataFileWriter(descriptor));
+}
+
+DataFileWriter::~DataFileWriter() {
+    close(m_descriptor);
+}
+
+bool DataFileWriter::Write(std::string_view bytes) {
+    struct stat before {};
+    if (fstat(m_descriptor, &before) != 0) {
+        return false;
+    }
+    // One write of the whole line: it either lands whole or is taken back below.
+    const ssize_t written = write(m_descriptor, bytes.data(), bytes.size());
+    const bool whole = written == static_cast<ssize_t>(bytes.size());
+    if (whole && (g_skipDataSync || fdatasync(m_descriptor) == 0)) {
+        return true;
+    }
+    // Should the cut-back fail as well, the write is reported as failed all the same.
+    [[maybe_unused]] const int cutBack = ftruncate(m_descriptor, before.st_size);
+    return false;
+}
+
+void DataFileWriter::SkipDataSyncForTesting(bool skip) {
+    g_skipDataSync = skip;
+}

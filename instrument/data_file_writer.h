@@ -1,0 +1,37 @@
+#pragma once
+
+// The one way a program adds lines to a data file: each line reaches the file
+// whole or not at all, and is on the disk before Write returns.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class DataFileWriter {
+public:
+    enum class Mode { Append, Truncate };
+
+    // Null when the file cannot be opened or is not a regular file (or a
+    // symbolic link to one): a FIFO or a device would block the program or
+    // swallow the data. A file it creates is made known to its folder on the
+    // disk at once. From then on a file size limit makes a write fail instead
+    // of ending the program.
+    static std::unique_ptr<DataFileWriter> Open(const std::string& path, Mode mode);
+
+    ~DataFileWriter();
+    DataFileWriter(const DataFileWriter&) = delete;
+    DataFileWriter& operator=(const DataFileWriter&) = delete;
+
+    // One write of the bytes, then a sync. False when they did not reach the
+    // disk whole; the file is then cut back to where it ended before, so the
+    // next line follows the last whole one.
+    bool Write(std::string_view bytes);
+
+    // Leaves out the wait for the disk, to measure what it costs.
+    static void SkipDataSyncForTesting(bool skip);
+
+private:
+    explicit DataFileWriter(int descriptor) : m_descriptor(descriptor) {}
+
+    int m_descriptor;
+};
