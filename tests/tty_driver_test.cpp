@@ -4,7 +4,6 @@
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "res/resource.h"
-#include "instrument/usb_description.h"
 #include "support/data_file.h"
 #include "support/fake_serial_devices.h"
 #include "support/modal.h"
