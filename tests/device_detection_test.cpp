@@ -1,3 +1,4 @@
+#include "instrument/usb_description.h"
 #include "measure/run_flags.h"
 #include "support/driver_calls.h"
 #include "support/modal.h"
@@ -196,8 +197,8 @@ TEST_P(LineSetUp, MakesTheDriverCallsWithTheirArguments) {
     EXPECT_EQ(Detect(sim).calls, GetParam().calls);
 }
 
-const std::string kOpenAndLineCalls = "FT_Close()\n"
-                                      "FT_OpenEx(Tesk Varnol ZavediRarav,2)\n"
+const std::string kOpenExByDescription = std::string("FT_OpenEx(") + kUsbDescription + ",2)\n";
+const std::string kOpenAndLineCalls = "FT_Close()\n" + kOpenExByDescription +
                                       "FT_SetFlowControl(1024,17,19)\n"
                                       "FT_SetBaudRate(9600)\n"
                                       "FT_SetDataCharacteristics(8,0,0)\n";
@@ -220,13 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "FT_SetTimeouts(500,500)\n"},
                       SetUpCase{"InstrumentAbsent",
                                 [](auto& sim) { sim->FailOpens(2, FT_DEVICE_NOT_FOUND); },
-                                "FT_Close()\n"
-                                "FT_OpenEx(Tesk Varnol ZavediRarav,2)\n"
-                                "FT_OpenEx(Tesk Varnol ZavediRarav,2)\n"
-                                "FT_SetFlowControl(1024,17,19)\n"
-                                "FT_SetBaudRate(9600)\n"
-                                "FT_SetDataCharacteristics(8,0,0)\n"
-                                "FT_SetTimeouts(500,500)\n"}),
+                                "FT_Close()\n" + kOpenExByDescription + kOpenExByDescription +
+                                    "FT_SetFlowControl(1024,17,19)\n"
+                                    "FT_SetBaudRate(9600)\n"
+                                    "FT_SetDataCharacteristics(8,0,0)\n"
+                                    "FT_SetTimeouts(500,500)\n"}),
     [](const ::testing::TestParamInfo<SetUpCase>& info) { return info.param.name; });
 
 } // namespace

@@ -34,6 +34,19 @@ protected:
         dlg.GetStatus(&queued, &transmitQueued, &events);
         return queued;
     }
+    // The next tick shows reading 3, no tick counted against the run; the one
+    // after reads reading 4.
+    void ExpectInStepAgain(const ReaderUser& reader) const {
+        reader.Tick();
+        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
+        EXPECT_EQ(g_nNoReplyTicks, 0);
+        reader.Tick();
+    }
+    // Readings 1, 3 and 4 recorded, only the damaged second lost, nothing said.
+    void ExpectOnlyTheSecondLost() const {
+        EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
     void QueueReadingsWithSecond(const std::string& damaged) const {
         sim->QueueReply(NthReply(1));
         sim->QueueReply(damaged);
@@ -50,12 +63,9 @@ TEST_F(ReplyResync, AStrayByteCostsOneReadingAndTheNextReplyIsInStep) {
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_F), "USB data error");
         EXPECT_EQ(sim->CallLog(), kPollReadPurgeAndSend);
-        reader.Tick();
-        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
-        reader.Tick();
+        ExpectInStepAgain(reader);
     });
-    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd);
-    EXPECT_TRUE(boxes.shown.empty());
+    ExpectOnlyTheSecondLost();
 }
 
 TEST_F(ReplyResync, ALostByteIsDroppedWhenItsRestStallsAndTheCommandGoesAgain) {
@@ -69,13 +79,9 @@ TEST_F(ReplyResync, ALostByteIsDroppedWhenItsRestStallsAndTheCommandGoesAgain) {
         reader.Tick();
         EXPECT_EQ(sim->CallLog(), kPollPurgeAndSend);
         EXPECT_EQ(g_nNoReplyTicks, 2);
-        reader.Tick();
-        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
-        EXPECT_EQ(g_nNoReplyTicks, 0);
-        reader.Tick();
+        ExpectInStepAgain(reader);
     });
-    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd);
-    EXPECT_TRUE(boxes.shown.empty());
+    ExpectOnlyTheSecondLost();
 }
 
 // Every byte of the second reply in turn replaced by noise that no digit, sign or
@@ -145,13 +151,9 @@ TEST_P(MiscountedRead, IsDroppedAndTheCommandSentAgain) {
         EXPECT_EQ(sim->CallLog(), kPollReadPurgeAndSend);
         EXPECT_EQ(reader.Text(IDC_TEMP_C), "+21.000   ");
         EXPECT_EQ(g_nNoReplyTicks, 1);
-        reader.Tick();
-        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.000   ");
-        EXPECT_EQ(g_nNoReplyTicks, 0);
-        reader.Tick();
+        ExpectInStepAgain(reader);
     });
-    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(3) + NthLine(4) + kEnd);
-    EXPECT_TRUE(boxes.shown.empty());
+    ExpectOnlyTheSecondLost();
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, MiscountedRead, ::testing::Values(0, 10, 23, 25, 4000),

@@ -134,7 +134,8 @@ TEST_F(TtyDriverLibrary, SaysWhyWhenNoDeviceMatches) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_DEVICE_NOT_FOUND);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("no USB serial device with the description \"Tesk Varnol ZavediRarav\""),
+    EXPECT_NE(said.find(std::string("no USB serial device with the description \"") +
+                        kUsbDescription + "\""),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("ftdi_sio"), std::string::npos);
