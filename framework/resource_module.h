@@ -5,7 +5,7 @@
 // would be.
 
 #include "framework/dialog_template.h"
-#include "framework/icon.h"
+#include "framework/win_types.h"
 
 #include <span>
 
@@ -39,4 +39,6 @@ const DialogTemplate* AfxFindDialogTemplate(UINT id);
 // The string's text, empty when the module has none of that number.
 CString AfxLoadString(UINT id);
 // Null when the module has no icon of that number.
+const IconResource* AfxFindIconResource(UINT id);
+// The icon loaded for showing; null when the program has no icon of that number.
 HICON AfxLoadIcon(UINT id);
