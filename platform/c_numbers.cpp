@@ -8,6 +8,19 @@
 
 namespace {
 
+#ifdef _WIN32
+
+// The Windows program never leaves the C run time's "C" locale: nothing in it
+// calls setlocale.
+class InCLocale {};
+
+double StrtodInCLocale(const char* text) {
+    static const _locale_t locale = _create_locale(LC_ALL, "C");
+    return _strtod_l(text, nullptr, locale);
+}
+
+#else
+
 locale_t CLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     return locale;
@@ -24,6 +37,12 @@ public:
 private:
     locale_t m_previous;
 };
+
+double StrtodInCLocale(const char* text) {
+    return strtod_l(text, nullptr, CLocale());
+}
+
+#endif
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -78,11 +97,11 @@ double DecimalToDouble(std::string_view text) {
     if (number.empty()) {
         return 0.0;
     }
-    return strtod_l(number.c_str(), nullptr, CLocale());
+    return StrtodInCLocale(number.c_str());
 }
 
 std::string FormatDouble(const char* format, double value) {
-    const InCLocale cLocale;
+    [[maybe_unused]] const InCLocale cLocale;
     const int length = std::snprintf(nullptr, 0, format, value);
     if (length < 0) {
         return {};

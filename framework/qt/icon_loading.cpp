@@ -2,25 +2,13 @@
 #include "framework/resource_module.h"
 
 #include <QColor>
-#include <array>
 #include <map>
 
 namespace {
 
-// The 16-colour system palette, in its usual index order.
-constexpr std::array<QRgb, 16> kSystemPalette = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
-    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
-};
-
-QRgb PixelColour(char index) {
-    if (index >= '0' && index <= '9') {
-        return kSystemPalette[static_cast<std::size_t>(index - '0')];
-    }
-    if (index >= 'A' && index <= 'F') {
-        return kSystemPalette[static_cast<std::size_t>(index - 'A' + 10)];
-    }
-    return qRgba(0, 0, 0, 0);
+QRgb PixelColour(char pixel) {
+    const std::optional<std::size_t> index = PaletteIndex(pixel);
+    return index ? kSystemPalette[*index] : qRgba(0, 0, 0, 0);
 }
 
 QImage DecodeImage(const IconImage& image) {
