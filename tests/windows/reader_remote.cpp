@@ -10,6 +10,7 @@
 //   state        writes the device status, the value fields and the buttons'
 //                enable states
 //   sysmenu:CMD  sends the window-menu command CMD (a number) to the main dialog
+//   type:ID:TEXT puts TEXT into the main dialog's field ID, as typing would
 // Exits with 1 when the main dialog never appears.
 
 #include <chrono>
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kStartId = 1000;
 constexpr auto kPoll = std::chrono::milliseconds(50);
-constexpr auto kQuiet = std::chrono::milliseconds(1500);
+constexpr auto kQuiet = std::chrono::milliseconds(1000);
 constexpr auto kGiveUp = std::chrono::seconds(60);
 
 // Asks the window itself: GetWindowText does not, for another process's window,
@@ -136,6 +137,7 @@ void WriteState(std::ofstream& log, HWND dialog) {
     log << "status: " << Text(GetDlgItem(dialog, 1006)) << '\n';
     log << "values: C=" << Text(GetDlgItem(dialog, 1002)) << " F=" << Text(GetDlgItem(dialog, 1003))
         << " Ohm=" << Text(GetDlgItem(dialog, 1004)) << '\n';
+    log << "heartbeat: " << SendMessageW(GetDlgItem(dialog, 1008), BM_GETCHECK, 0, 0) << '\n';
     log << "enabled:";
     for (const auto& [name, id] :
          {std::pair{"Start", 1000}, std::pair{"Stop", 1001}, std::pair{"REC", 1012},
@@ -173,6 +175,12 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(step.substr(6))));
         } else if (step == "state") {
             WriteState(log, dialog);
+        } else if (step.starts_with("type:")) {
+            const std::size_t colon = step.find(':', 5);
+            const std::string typed = step.substr(colon + 1);
+            const std::wstring wide(typed.begin(), typed.end());
+            SendMessageW(GetDlgItem(dialog, std::stoi(step.substr(5, colon - 5))), WM_SETTEXT, 0,
+                         reinterpret_cast<LPARAM>(wide.c_str()));
         } else if (step.starts_with("sysmenu:")) {
             PostMessageW(dialog, WM_SYSCOMMAND, std::stoul(step.substr(8)), 0);
         } else {
