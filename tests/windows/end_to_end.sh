@@ -44,9 +44,11 @@ run_reader() {
 }
 
 # expect NAME FILE: the lines of FILE (without heartbeat and values) against the
-# expected ones on standard input.
+# expected ones on standard input. The simulated instrument's name reads as much
+# of its answer as the first read caught.
 expect() {
-    if diff -u - <(grep -v '^\(heartbeat\|values\):' "$2") >"$session_folder/diff"; then
+    if diff -u - <(grep -v '^\(heartbeat\|values\):' "$2" |
+        sed -E 's/^status: TeskVarnol T1000? *$/status: TeskVarnol T100/') >"$session_folder/diff"; then
         echo "ok: $1"
     else
         echo "FAIL: $1" >&2
@@ -101,7 +103,7 @@ install_reader without_get_status without_get_status
 run_reader without_get_status boxes state click:1005
 expect "a driver without FT_GetStatus" "$drive_c/without_get_status/seen.log" <<EXPECTED
 $(box icon "Error: Can't Find FT_GetStatus")
-status: TeskVarnol T100     
+status: TeskVarnol T100
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 
@@ -112,7 +114,7 @@ printf 'earlier block\r\r\n' >"$drive_c/recording/U_data.txt"
 run_reader recording boxes state click:1000 sleep:3500 click:1012 sleep:3500 click:1013 \
     sleep:1200 click:1005
 expect "the simulated instrument is identified" "$drive_c/recording/seen.log" <<EXPECTED
-status: TeskVarnol T100     
+status: TeskVarnol T100
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 data="$drive_c/recording/U_data.txt"
@@ -133,9 +135,9 @@ run_reader boxes boxes type:1014:abc click:1000 boxes sleep:1500 state sysmenu:1
 about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later."
 expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
 $(box icon "Please enter an integer.")
-status: TeskVarnol T100     
+status: TeskVarnol T100
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
-status: TeskVarnol T100     
+status: TeskVarnol T100
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
 $about
 $about
@@ -143,6 +145,50 @@ EXPECTED
 check "readings go on while the About box is open" \
     "[ \$(grep -c '^values: C=+' '$drive_c/boxes/seen.log') -eq 2 ] &&
      [ \$(grep '^values:' '$drive_c/boxes/seen.log' | sort -u | wc -l) -eq 2 ]"
+
+# The setup program: a silent install for all users; the simulated shortcut
+# started as the shell starts it, recording into the user's documents; a silent
+# uninstall that takes everything it installed away and leaves the data.
+installed="$drive_c/Program Files/TeskVarnol"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TeskVarnol"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TeskVarnolReader'
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S
+check "a silent install puts the program, the simulated copy, shortcuts and uninstaller" "
+    [ -f '$installed/TeskVarnol_USB_reader.exe' ] && [ -f '$installed/TeskVarnol_launcher.exe' ] &&
+    [ -f '$installed/simulated/TeskVarnol_USB_reader.exe' ] &&
+    [ -f '$installed/simulated/Ftd2xx.dll' ] && [ ! -e '$installed/Ftd2xx.dll' ] &&
+    [ -f '$menu/TeskVarnol USB reader.lnk' ] &&
+    [ -f '$menu/TeskVarnol USB reader (simulated instrument).lnk' ] &&
+    wine reg query '$uninstall_key' /v UninstallString 2>/dev/null | grep -q Uninstall.exe"
+
+rm -f "$session_folder/installed.log"
+wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol USB reader (simulated instrument).lnk"
+wine "$remote" "$(win_path "$session_folder/installed.log")" boxes state click:1000 sleep:2500 \
+    click:1012 sleep:2500 click:1005 gone || true
+tr -d '\r' <"$session_folder/installed.log" >"$session_folder/installed_seen.log"
+expect "the installed program finds the simulated instrument" "$session_folder/installed_seen.log" <<EXPECTED
+status: TeskVarnol T100
+enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
+EXPECTED
+recorded=$(find -L "$drive_c/users" -path '*/Documents/TeskVarnol/U_data.txt' | head -n 1)
+check "it records into Documents\\TeskVarnol" "
+    [ -n '$recorded' ] && head -n 1 '$recorded' | grep -q '^Time' &&
+    [ \$(grep -Pc '$reading' '$recorded') -ge 1 ] && tail -n 1 '$recorded' | grep -q '^end recording'"
+
+# The program ends a moment after its dialog; its file must not be in use.
+for _ in $(seq 100); do
+    pgrep -f 'simulated.TeskVarnol_USB_reader.exe' >/dev/null || break
+    sleep 0.1
+done
+wine "$installed/Uninstall.exe" /S
+# The uninstaller runs on from a copy of itself, so its end is watched for.
+for _ in $(seq 150); do
+    [ -e "$installed" ] || break
+    sleep 0.2
+done
+check "a silent uninstall removes what was installed and leaves the data" "
+    [ ! -e '$installed' ] && [ ! -e '$menu' ] &&
+    ! wine reg query '$uninstall_key' >/dev/null 2>&1 && [ -f '$recorded' ]"
 
 [ "$failures" -eq 0 ] || { echo "$failures Windows end-to-end check(s) failed" >&2; exit 1; }
 echo "All Windows end-to-end checks passed"

@@ -11,6 +11,7 @@
 //                enable states
 //   sysmenu:CMD  sends the window-menu command CMD (a number) to the main dialog
 //   type:ID:TEXT puts TEXT into the main dialog's field ID, as typing would
+//   gone         waits until the main dialog has gone
 // Exits with 1 when the main dialog never appears.
 
 #include <chrono>
@@ -161,6 +162,17 @@ int main(int argc, char** argv) {
             if (!AnswerBoxes(log)) {
                 log << "no main dialog\n";
                 return 1;
+            }
+            continue;
+        }
+        if (step == "gone") {
+            const auto start = std::chrono::steady_clock::now();
+            while (MainDialog() != nullptr) {
+                if (std::chrono::steady_clock::now() - start > kGiveUp) {
+                    log << "the main dialog stays open\n";
+                    return 1;
+                }
+                std::this_thread::sleep_for(kPoll);
             }
             continue;
         }

@@ -17,6 +17,10 @@ read -r -t 10 display_number <&"$display_fd"
 exec {display_fd}>&-
 export DISPLAY=":$display_number"
 
+# Wine links the user's Documents to the home folder; the tests' documents stay
+# in the session.
+export HOME="$session_folder/home"
+mkdir -p "$HOME"
 export WINEPREFIX="$session_folder/prefix"
 # No Mono or Gecko add-ons: nothing here needs them, and Wine would ask for them.
 export WINEDLLOVERRIDES="mscoree,mshtml="

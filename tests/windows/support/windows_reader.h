@@ -61,9 +61,10 @@ public:
 private:
     SimDevice* m_device = [] {
         HMODULE library = LoadLibraryA("Ftd2xx.dll");
-        const auto device = library == nullptr ? nullptr
-                                               : reinterpret_cast<decltype(&tvsim_device)>(
-                                                     GetProcAddress(library, "tvsim_device"));
+        void* address = library == nullptr
+                            ? nullptr
+                            : reinterpret_cast<void*>(GetProcAddress(library, "tvsim_device"));
+        const auto device = reinterpret_cast<decltype(&tvsim_device)>(address);
         return device == nullptr ? nullptr : device();
     }();
 };
