@@ -130,8 +130,8 @@ check "the data file: old content, header, readings, end line" "
 # the window menu's command and from its masked neighbour, with readings going on
 # while it is open.
 install_reader boxes full
-run_reader boxes boxes type:1014:abc click:1000 boxes sleep:1500 state sysmenu:16 sleep:3000 \
-    state boxes sysmenu:31 boxes click:1005
+run_reader boxes boxes type:1014:abc click:1000 box sleep:1500 state sysmenu:16 sleep:3000 \
+    state box sysmenu:31 box click:1005
 about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later."
 expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
 $(box icon "Please enter an integer.")
@@ -145,6 +145,23 @@ EXPECTED
 check "readings go on while the About box is open" \
     "[ \$(grep -c '^values: C=+' '$drive_c/boxes/seen.log') -eq 2 ] &&
      [ \$(grep '^values:' '$drive_c/boxes/seen.log' | sort -u | wc -l) -eq 2 ]"
+
+# Alt+Space, typed on the X display, opens the real window menu; its last entry
+# is ours and opens the About box.
+install_reader keys full
+(cd "$drive_c/keys" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+keys_reader=$!
+wine "$remote" "$(win_path "$drive_c/keys/remote.log")" boxes || true
+window=$(xdotool search --onlyvisible --name '^TeskVarnol_USB_reader$' | head -n 1)
+xdotool windowfocus --sync "$window" key --window "$window" alt+space
+sleep 0.5
+xdotool key End Return
+wine "$remote" "$(win_path "$drive_c/keys/remote.log")" box click:1005 gone || true
+wait "$keys_reader" || true
+tr -d '\r' <"$drive_c/keys/remote.log" >"$drive_c/keys/seen.log"
+expect "Alt+Space and the window menu's last entry" "$drive_c/keys/seen.log" <<EXPECTED
+$about
+EXPECTED
 
 # The setup program: a silent install for all users; the simulated shortcut
 # started as the shell starts it, recording into the user's documents; a silent

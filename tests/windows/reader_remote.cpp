@@ -5,6 +5,7 @@
 // Steps:
 //   boxes        answers every box with OK until the main dialog has been alone
 //                and idle for a while, writing each box down
+//   box          the same, waiting first for at least one box to open
 //   click:ID     clicks the main dialog's control ID
 //   sleep:MS     waits
 //   state        writes the device status, the value fields and the buttons'
@@ -111,13 +112,14 @@ std::string Describe(HWND box) {
     return Text(box) + " | " + (found.icon ? "icon" : "no icon") + " | " + found.text;
 }
 
-bool AnswerBoxes(std::ofstream& log) {
+bool AnswerBoxes(std::ofstream& log, bool awaitOne) {
     const auto start = std::chrono::steady_clock::now();
     auto quietSince = std::chrono::steady_clock::now();
     std::set<HWND> answered;
     while (std::chrono::steady_clock::now() - start < kGiveUp) {
         if (HWND box = OpenBox(); box != nullptr) {
             if (answered.insert(box).second) {
+                awaitOne = false;
                 log << "box: " << Describe(box) << '\n';
                 log.flush();
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -125,7 +127,8 @@ bool AnswerBoxes(std::ofstream& log) {
             quietSince = std::chrono::steady_clock::now();
         } else {
             answered.clear();
-            if (MainDialog() != nullptr && std::chrono::steady_clock::now() - quietSince > kQuiet) {
+            if (!awaitOne && MainDialog() != nullptr &&
+                std::chrono::steady_clock::now() - quietSince > kQuiet) {
                 return true;
             }
         }
@@ -158,8 +161,8 @@ int main(int argc, char** argv) {
     std::ofstream log(argv[1], std::ios::app);
     for (int i = 2; i < argc; ++i) {
         const std::string step = argv[i];
-        if (step == "boxes") {
-            if (!AnswerBoxes(log)) {
+        if (step == "boxes" || step == "box") {
+            if (!AnswerBoxes(log, step == "box")) {
                 log << "no main dialog\n";
                 return 1;
             }
