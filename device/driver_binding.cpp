@@ -32,7 +32,7 @@ void CReaderDlg::LoadDriver() {
     // The first missing entry point stops the lookup: it and all after it stay
     // unbound, and their wrappers say so whenever they are called.
     for (const EntryPoint& entryPoint : kEntryPoints) {
-        void* address = GetProcAddress(m_hDriver, entryPoint.name);
+        void* address = reinterpret_cast<void*>(GetProcAddress(m_hDriver, entryPoint.name));
         entryPoint.bind(*this, address);
         if (address == nullptr) {
             AfxMessageBox(CString("Error: Can't Find ") + entryPoint.name);

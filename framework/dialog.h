@@ -1,18 +1,13 @@
 #pragma once
 
-#include "framework/dialog_units.h"
 #include "framework/menu.h"
 #include "framework/wnd.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 class CDataExchange;
 class DialogWindow;
-struct DialogTemplate;
-class QPoint;
 
 // A modal dialog built from a template in the program's resources.
 class CDialog : public CWnd {
@@ -22,7 +17,7 @@ public:
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
 
-    // Runs the dialog in a nested event loop; IDOK, IDCANCEL, or -1 when it could
+    // Runs the dialog in a nested message loop; IDOK, IDCANCEL, or -1 when it could
     // not be created.
     virtual INT_PTR DoModal();
     void EndDialog(int result);
@@ -42,8 +37,9 @@ public:
     // Divides every timer's period, so that tests can run many real ticks quickly.
     static void SpeedUpTimersForTesting(UINT factor);
 
-    // Linux window managers keep their window menu to themselves, so the dialog
-    // has its own, opened by Alt+Space or a right click on its background.
+    // The dialog's window menu. Linux window managers keep theirs to themselves,
+    // so there the dialog has its own, opened by Alt+Space or a right click on its
+    // background.
     CMenu* GetSystemMenu(BOOL revert);
 
     HICON SetIcon(HICON icon, BOOL bigIcon);
@@ -62,32 +58,16 @@ protected:
 private:
     friend class DialogWindow;
 
-    void CreateDialogWindow(const DialogTemplate& dialogTemplate);
-    void DestroyDialogWindow();
-    void CenterWindow();
-    void FocusFirstTabStop();
-    void ApplyIcons();
-    void OnQtTimer(int qtTimerId);
-    void DeliverTick(UINT_PTR id, std::uint64_t serial);
-    void ShowSystemMenu(const QPoint& globalPos);
-    void ResetSystemMenu();
-
     UINT m_templateId;
     CWnd* m_parent;
+    // The platform's window behind the dialog, with what only it needs (layout,
+    // tab order, timers); it lives for the modal run.
     std::unique_ptr<DialogWindow> m_window;
-    DialogUnits m_units;
     std::map<int, std::unique_ptr<CWnd>> m_items;
-    std::vector<QWidget*> m_tabOrder;
-    struct WindowTimer {
-        int qtTimerId = 0;
-        // Tells a tick queued for this timer from one queued for an earlier timer
-        // of the same id.
-        std::uint64_t serial = 0;
-        bool tickQueued = false;
-    };
-    std::map<UINT_PTR, WindowTimer> m_timers;
-    std::uint64_t m_timerSerial = 0;
     std::unique_ptr<CMenu> m_systemMenu;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
+
+    static inline bool s_failSetTimer = false;
+    static inline UINT s_timerSpeedUp = 1;
 };

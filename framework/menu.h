@@ -2,26 +2,26 @@
 
 #include "framework/win_types.h"
 
-#include <memory>
-
-class QMenu;
-class QPoint;
-
 // A popup menu whose items carry command numbers.
 class CMenu {
 public:
+    // A new, empty menu of the program's own.
     CMenu();
+    // A menu that a window keeps, such as its window menu; it stays the window's.
+    explicit CMenu(HMENU attached);
     ~CMenu();
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr);
 
-    // Shows the menu and returns the chosen item's command, 0 when none was chosen.
-    UINT_PTR TrackPopupMenu(const QPoint& globalPos);
+    // Shows the menu at a point of the screen and returns the chosen item's
+    // command, 0 when none was chosen.
+    UINT_PTR TrackPopupMenu(int screenX, int screenY, HWND owner);
 
-    QMenu* GetQMenu() const { return m_menu.get(); }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
 
 private:
-    std::unique_ptr<QMenu> m_menu;
+    HMENU m_hMenu;
+    bool m_owned;
 };

@@ -5,7 +5,6 @@
 // builder checks at compile time, so a handler can only be bound to the message
 // whose arguments it takes.
 
-#include "framework/icon.h"
 #include "framework/win_types.h"
 
 #include <functional>

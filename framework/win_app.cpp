@@ -4,9 +4,6 @@
 #include "framework/resource_module.h"
 #include "framework/wnd.h"
 
-#include <QApplication>
-#include <QFileInfo>
-
 namespace {
 CWinApp* g_app = nullptr;
 }
@@ -25,16 +22,6 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
-const CString& CWinApp::GetAppTitle() const {
-    if (m_title.empty()) {
-        m_title = QFileInfo(QCoreApplication::applicationFilePath())
-                      .completeBaseName()
-                      .toLatin1()
-                      .toStdString();
-    }
-    return m_title;
-}
-
 HICON CWinApp::LoadIcon(UINT id) const {
     return AfxLoadIcon(id);
 }
@@ -47,18 +34,8 @@ CWinApp* AfxGetApp() {
 
 int AfxMessageBox(const CString& text) {
     CWinApp* app = AfxGetApp();
-    QWidget* owner =
-        app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetWidget() : nullptr;
+    HWND owner =
+        app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
     const CString caption = app != nullptr ? app->GetAppTitle() : CString{};
     return ShowMessageBox(owner, text, caption, MB_ICONEXCLAMATION);
-}
-
-int AfxWinMain(int argc, char** argv) {
-    QApplication application(argc, argv);
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) {
-        return 1;
-    }
-    app->InitInstance();
-    return 0;
 }

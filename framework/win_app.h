@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/cmd_target.h"
-#include "framework/icon.h"
+#include "framework/win_types.h"
 
 class CWnd;
 
@@ -35,5 +35,6 @@ CWinApp* AfxGetApp();
 // the exclamation icon.
 int AfxMessageBox(const CString& text);
 
-// The process entry: builds the Qt application, runs InitInstance and ends.
+// The process entry: sets up the platform's user interface, runs InitInstance and
+// ends.
 int AfxWinMain(int argc, char** argv);

@@ -1,10 +1,24 @@
 #pragma once
 
-// The fixed-width types, message numbers and command values our dialog framework
-// speaks, with the values programs written for it expect.
+// The types, handles, message numbers and command values our dialog framework
+// speaks. On Windows they are the system's own, from its <windows.h>; elsewhere
+// they are declared here with the values programs written for it expect, and a
+// handle is the Qt object that plays the part.
+
+#include <string>
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#else
 
 #include <cstdint>
-#include <string>
+
+class QMenu;
+class QPainter;
+class QWidget;
+struct Icon;
 
 using BOOL = int;
 constexpr BOOL TRUE = 1;
@@ -19,8 +33,12 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
-// Texts are byte strings; widgets show them one byte to one character (Latin-1).
-using CString = std::string;
+using HWND = QWidget*;
+using HMENU = QMenu*;
+using HDC = QPainter*;
+// An icon resource as loaded: its images at the large and the small system size.
+using HICON = const Icon*;
+using HCURSOR = const Icon*;
 
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ICONERASEBKGND = 0x0027;
@@ -35,7 +53,6 @@ constexpr UINT SC_RESTORE = 0xF120;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
-constexpr UINT ID_HELP = 0xE146;
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
@@ -43,6 +60,20 @@ constexpr UINT MB_ICONMASK = 0x000000F0;
 
 constexpr UINT MF_STRING = 0x00000000;
 constexpr UINT MF_SEPARATOR = 0x00000800;
+
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+
+int GetSystemMetrics(int index);
+
+#endif
+
+// Texts are byte strings; controls show them one byte to one character (Latin-1).
+using CString = std::string;
+
+constexpr UINT ID_HELP = 0xE146;
 
 struct CRect {
     int left = 0;

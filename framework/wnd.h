@@ -2,16 +2,14 @@
 
 #include "framework/cmd_target.h"
 
-class QWidget;
-
-// A window: the dialog itself or one of its controls, over the Qt widget that
-// shows it. Messages sent to it go through its class's message map first.
+// A window: the dialog itself or one of its controls, over the platform's window
+// that shows it. Messages sent to it go through its class's message map first.
 class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
-    explicit CWnd(QWidget* widget) : m_widget(widget) {}
+    explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}
 
-    QWidget* GetWidget() const { return m_widget; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
 
     // Returns non-zero when the window was disabled before the call.
     BOOL EnableWindow(BOOL enable = TRUE);
@@ -32,5 +30,5 @@ protected:
     void OnPaint();
     void OnTimer(UINT_PTR id);
 
-    QWidget* m_widget = nullptr;
+    HWND m_hWnd = nullptr;
 };

@@ -4,6 +4,7 @@
 // writes FOLDER/SIZExSIZE/apps/NAME.png for every SIZE and
 // FOLDER/scalable/apps/NAME.svg.
 
+#include "framework/qt/icon_images.h"
 #include "framework/resource_module.h"
 #include "res/reader_resources.h"
 #include "res/resource.h"

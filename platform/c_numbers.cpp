@@ -6,6 +6,14 @@
 
 namespace {
 
+#ifdef _WIN32
+
+// The Windows program never leaves the C run time's "C" locale: nothing in it
+// calls setlocale.
+class InCLocale {};
+
+#else
+
 locale_t CLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     return locale;
@@ -23,10 +31,12 @@ private:
     locale_t m_previous;
 };
 
+#endif
+
 } // namespace
 
 std::string FormatDouble(const char* format, double value) {
-    const InCLocale cLocale;
+    [[maybe_unused]] const InCLocale cLocale;
     const int length = std::snprintf(nullptr, 0, format, value);
     if (length < 0) {
         return {};

@@ -1,7 +1,15 @@
 #include "platform/text_stream.h"
 
+#include "instrument/data_file_writer.h"
+
 #include <cctype>
 #include <string>
+
+// On Linux the data file writer keeps each line whole and synced; this layer
+// adds what the Windows C run time's text mode does.
+struct TextStream::File {
+    std::unique_ptr<DataFileWriter> writer;
+};
 
 namespace {
 
@@ -34,9 +42,18 @@ std::unique_ptr<TextStream> TextStream::Open(const char* path, const char* mode)
     if (!writer) {
         return nullptr;
     }
-    return std::unique_ptr<TextStream>(new TextStream(std::move(writer)));
+    return std::unique_ptr<TextStream>(
+        new TextStream(std::make_unique<File>(File{std::move(writer)})));
 }
 
+TextStream::TextStream(std::unique_ptr<File> file) : m_file(std::move(file)) {}
+
+TextStream::~TextStream() = default;
+
 bool TextStream::Write(std::string_view text) {
-    return m_writer->Write(WithCrLf(text));
+    return m_file->writer->Write(WithCrLf(text));
+}
+
+void TextStream::SkipDataSyncForTesting(bool skip) {
+    DataFileWriter::SkipDataSyncForTesting(skip);
 }

@@ -183,7 +183,7 @@ TEST_F(DataLog, AFailedWriteIsReportedOncePerRecordingAndTheRecordingGoesOn) {
     const FileSizeLimit full(0);
     Run([&](const ReaderUser& reader) {
         boxes.whileOpen = [&](const ShownBox& box) {
-            EXPECT_EQ(box.owner, dlg.GetWidget());
+            EXPECT_EQ(box.owner, dlg.GetSafeHwnd());
             EXPECT_FALSE(reader.Enabled(IDC_REC));
             EXPECT_TRUE(reader.Enabled(IDC_END));
             EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");

@@ -15,7 +15,7 @@ QRect Pixels(const CReaderDlg& dlg, CRect units) {
 TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        EXPECT_EQ(dlg.GetWidget()->size(), Pixels(dlg, {0, 0, 233, 124}).size());
+        EXPECT_EQ(dlg.GetSafeHwnd()->size(), Pixels(dlg, {0, 0, 233, 124}).size());
         const std::pair<int, CRect> placed[] = {
             {IDC_START, {15, 47, 15 + 28, 47 + 14}},
             {IDC_DEVICE_STATUS, {54, 15, 54 + 79, 15 + 13}},
@@ -24,7 +24,7 @@ TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
             {IDC_END, {184, 100, 184 + 26, 100 + 14}},
         };
         for (const auto& [id, units] : placed) {
-            EXPECT_EQ(dlg.GetDlgItem(id)->GetWidget()->geometry(), Pixels(dlg, units)) << id;
+            EXPECT_EQ(dlg.GetDlgItem(id)->GetSafeHwnd()->geometry(), Pixels(dlg, units)) << id;
         }
     });
 }
@@ -32,9 +32,9 @@ TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
 TEST(MainDialogLayout, KeepsTheTemplatesProportions) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        const QSize size = dlg.GetWidget()->size();
-        const QRect status = dlg.GetDlgItem(IDC_DEVICE_STATUS)->GetWidget()->geometry();
-        const QRect end = dlg.GetDlgItem(IDC_END)->GetWidget()->geometry();
+        const QSize size = dlg.GetSafeHwnd()->size();
+        const QRect status = dlg.GetDlgItem(IDC_DEVICE_STATUS)->GetSafeHwnd()->geometry();
+        const QRect end = dlg.GetDlgItem(IDC_END)->GetSafeHwnd()->geometry();
         // One pixel of rounding either way.
         EXPECT_NEAR(status.x(), size.width() * 54.0 / 233, 1.0);
         EXPECT_NEAR(status.width(), size.width() * 79.0 / 233, 1.0);
@@ -52,12 +52,12 @@ TEST(MainDialogLayout, TabOrderIsTemplateOrder) {
                 expected.push_back(control.id);
             }
         }
-        QWidget* first = dlg.GetDlgItem(expected.front())->GetWidget();
+        QWidget* first = dlg.GetDlgItem(expected.front())->GetSafeHwnd();
         std::vector<int> chain;
         QWidget* widget = first;
         do {
             for (int id : expected) {
-                if (dlg.GetDlgItem(id)->GetWidget() == widget) {
+                if (dlg.GetDlgItem(id)->GetSafeHwnd() == widget) {
                     chain.push_back(id);
                 }
             }

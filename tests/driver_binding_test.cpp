@@ -97,9 +97,9 @@ TEST(NoDriverLibrary, StartsAfterTheTenMessagesWithStartDisabled) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         for (int id : {IDC_START, IDC_STOP, IDC_REC, IDC_END}) {
-            EXPECT_FALSE(dlg.GetDlgItem(id)->GetWidget()->isEnabled()) << id;
+            EXPECT_FALSE(dlg.GetDlgItem(id)->GetSafeHwnd()->isEnabled()) << id;
         }
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXIT)->GetWidget()->isEnabled());
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXIT)->GetSafeHwnd()->isEnabled());
         EXPECT_EQ(ControlWidget<QLineEdit>(dlg, IDC_DEVICE_STATUS)->text(), "No Tesk Varnol  !");
         EXPECT_EQ(ControlWidget<QLineEdit>(dlg, IDC_INTERVAL)->text(), "1");
     });

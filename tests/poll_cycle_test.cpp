@@ -66,7 +66,7 @@ TEST_F(PollCycle, ToleratesTenSilentTicksAndHaltsAtTheEleventh) {
         EXPECT_EQ(callsWhileOpen, "");
         ASSERT_EQ(boxes.Texts(), std::vector<CString>{"TeskVarnol, No Responding! Power OK?"});
         EXPECT_EQ(boxes.shown[0].type, MB_OK);
-        EXPECT_EQ(boxes.shown[0].owner, dlg.GetWidget());
+        EXPECT_EQ(boxes.shown[0].owner, dlg.GetSafeHwnd());
         EXPECT_EQ(g_nNoReplyTicks, 11);
         EXPECT_EQ(g_bDeviceFound, 0);
         EXPECT_EQ(g_bMeasuring, 0);
@@ -212,7 +212,7 @@ TEST_F(PollCycle, RunsInsideTheValidationMessageOfStart) {
         };
         reader.Start();
         EXPECT_EQ(g_bMeasuring, 1);
-        EXPECT_EQ(dlg.GetWidget()->focusWidget(), dlg.GetDlgItem(IDC_INTERVAL)->GetWidget());
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), dlg.GetDlgItem(IDC_INTERVAL)->GetSafeHwnd());
     });
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Please enter an integer."});
     EXPECT_EQ(dlg.m_nSaveInterval, 1);

@@ -19,7 +19,7 @@ QLineEdit* Field(const CReaderDlg& dlg, int id) {
 }
 
 bool Enabled(const CReaderDlg& dlg, int id) {
-    return dlg.GetDlgItem(id)->GetWidget()->isEnabled();
+    return dlg.GetDlgItem(id)->GetSafeHwnd()->isEnabled();
 }
 
 TEST(ReaderDialog, StartsWithTheIdentifiedInstrumentReadyToStart) {
@@ -29,7 +29,7 @@ TEST(ReaderDialog, StartsWithTheIdentifiedInstrumentReadyToStart) {
     g_bReplyHandled = 1;
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        EXPECT_EQ(dlg.GetWidget()->windowTitle(), "TeskVarnol_USB_reader");
+        EXPECT_EQ(dlg.GetSafeHwnd()->windowTitle(), "TeskVarnol_USB_reader");
         EXPECT_TRUE(Enabled(dlg, IDC_START));
         EXPECT_FALSE(Enabled(dlg, IDC_STOP));
         EXPECT_FALSE(Enabled(dlg, IDC_REC));
@@ -44,7 +44,7 @@ TEST(ReaderDialog, StartsWithTheIdentifiedInstrumentReadyToStart) {
         EXPECT_FALSE(Field(dlg, IDC_INTERVAL)->isReadOnly());
         EXPECT_EQ(FieldText(dlg, IDC_INTERVAL), "1");
         EXPECT_FALSE(ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked());
-        EXPECT_EQ(dlg.GetWidget()->focusWidget(), dlg.GetDlgItem(IDC_START)->GetWidget());
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), dlg.GetDlgItem(IDC_START)->GetSafeHwnd());
     });
     EXPECT_EQ(dlg.m_nSaveInterval, 1);
     EXPECT_EQ(g_bDeviceFound, 1);
@@ -64,7 +64,7 @@ TEST(ReaderDialog, FieldsCarryTheirLabelAndUnitForAssistiveTechnology) {
             {IDC_INTERVAL, "Every Sec"},
         };
         for (const auto& [id, name] : expected) {
-            EXPECT_EQ(dlg.GetDlgItem(id)->GetWidget()->accessibleName(), name) << id;
+            EXPECT_EQ(dlg.GetDlgItem(id)->GetSafeHwnd()->accessibleName(), name) << id;
         }
         EXPECT_EQ(ControlWidget<QAbstractButton>(dlg, IDC_START)->text(), "Start");
     });
@@ -86,7 +86,7 @@ TEST(ReaderDialog, RefusedIntervalStopsTheCopyAfterTheSixFieldsBeforeIt) {
 
         copied = dlg.UpdateData(TRUE);
 
-        EXPECT_EQ(dlg.GetWidget()->focusWidget(), Field(dlg, IDC_INTERVAL));
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), Field(dlg, IDC_INTERVAL));
         EXPECT_EQ(Field(dlg, IDC_INTERVAL)->selectedText(), "abc");
     });
     EXPECT_FALSE(copied);
@@ -159,7 +159,7 @@ TEST_P(DialogEnding, EndsOnlyAsTheKeyOrBoxSays) {
     const INT_PTR result = RunModal(dlg, [&] {
         Field(dlg, IDC_INTERVAL)->setText(testCase.interval);
         testCase.press(dlg);
-        stayedOpen = dlg.GetWidget()->isVisible();
+        stayedOpen = dlg.GetSafeHwnd()->isVisible();
     });
     if (testCase.result == -1) {
         EXPECT_TRUE(stayedOpen);
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                    IDOK, 0},
         EndingCase{"EnterOnAFocusedButtonClicksIt", "1",
                    [](CReaderDlg& d) {
-                       QWidget* start = d.GetDlgItem(IDC_START)->GetWidget();
+                       QWidget* start = d.GetDlgItem(IDC_START)->GetSafeHwnd();
                        start->setFocus();
                        QTest::keyClick(start, Qt::Key_Return);
                        EXPECT_EQ(g_bMeasuring, 1);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"AltF4Cancels", "abc",
                    [](CReaderDlg& d) { KeyInField(d, IDC_TEMP_C, Qt::Key_F4, Qt::AltModifier); },
                    IDCANCEL, 0},
-        EndingCase{"CloseBoxCancels", "abc", [](CReaderDlg& d) { d.GetWidget()->close(); },
+        EndingCase{"CloseBoxCancels", "abc", [](CReaderDlg& d) { d.GetSafeHwnd()->close(); },
                    IDCANCEL, 0}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 

@@ -85,10 +85,10 @@ TEST(ScreenUpdate, DisablingTheFocusedControlHandsTheFocusToNoOtherControl) {
     RunModal(dlg, [&] {
         CWnd* rec = dlg.GetDlgItem(IDC_REC);
         rec->EnableWindow(TRUE);
-        rec->GetWidget()->setFocus();
-        ASSERT_EQ(dlg.GetWidget()->focusWidget(), rec->GetWidget());
+        rec->GetSafeHwnd()->setFocus();
+        ASSERT_EQ(dlg.GetSafeHwnd()->focusWidget(), rec->GetSafeHwnd());
         rec->EnableWindow(FALSE);
-        EXPECT_EQ(dlg.GetWidget()->focusWidget(), nullptr);
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), nullptr);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "framework/paint_dc.h"
+#include "framework/qt/icon_images.h"
 #include "framework/resource_module.h"
 #include "framework/win_app.h"
 #include "measure/run_flags.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@ QString ModalOpenedBy(CReaderDlg& dlg, UINT command) {
     QString opened;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != dlg.GetWidget()) {
+        if (modal != nullptr && modal != dlg.GetSafeHwnd()) {
             opened = modal->windowTitle();
             QTest::keyClick(modal, Qt::Key_Escape);
         }
@@ -36,7 +38,7 @@ QString ModalOpenedBy(CReaderDlg& dlg, UINT command) {
 TEST(SystemMenu, EndsWithASeparatorAndTheAboutEntry) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        const QList<QAction*> actions = dlg.GetSystemMenu(FALSE)->GetQMenu()->actions();
+        const QList<QAction*> actions = dlg.GetSystemMenu(FALSE)->GetSafeHmenu()->actions();
         ASSERT_EQ(actions.size(), 3);
         EXPECT_TRUE(actions[1]->isSeparator());
         EXPECT_EQ(actions[2]->text(), "&About TeskVarnol_USB_reader...");
@@ -71,11 +73,11 @@ TEST(SystemMenu, OtherCommandsKeepTheirDefaultEffect) {
 class ControlActivity {
 public:
     explicit ControlActivity(const CDialog& dlg) {
-        for (QAbstractButton* button : dlg.GetWidget()->findChildren<QAbstractButton*>()) {
+        for (QAbstractButton* button : dlg.GetSafeHwnd()->findChildren<QAbstractButton*>()) {
             QObject::connect(button, &QAbstractButton::pressed, [this] { ++count; });
             QObject::connect(button, &QAbstractButton::toggled, [this] { ++count; });
         }
-        for (QLineEdit* field : dlg.GetWidget()->findChildren<QLineEdit*>()) {
+        for (QLineEdit* field : dlg.GetSafeHwnd()->findChildren<QLineEdit*>()) {
             QObject::connect(field, &QLineEdit::textChanged, [this] { ++count; });
             QObject::connect(field, &QLineEdit::selectionChanged, [this] { ++count; });
         }
@@ -93,7 +95,7 @@ bool KeyOpensWindowMenu(const CDialog& dlg, Qt::KeyboardModifiers modifiers) {
             popup->close();
         }
     });
-    QTest::keyClick(dlg.GetWidget()->focusWidget(), Qt::Key_Space, modifiers);
+    QTest::keyClick(dlg.GetSafeHwnd()->focusWidget(), Qt::Key_Space, modifiers);
     QApplication::processEvents();
     return opened;
 }
@@ -117,16 +119,16 @@ TEST_P(WindowMenuKey, OpensTheMenuAndReachesNoControl) {
             ClickButton(dlg, IDC_START);
         }
         CWnd* focused = dlg.GetDlgItem(GetParam().focused);
-        ASSERT_TRUE(focused->GetWidget()->isEnabled());
-        focused->GetWidget()->setFocus();
-        ASSERT_EQ(dlg.GetWidget()->focusWidget(), focused->GetWidget());
+        ASSERT_TRUE(focused->GetSafeHwnd()->isEnabled());
+        focused->GetSafeHwnd()->setFocus();
+        ASSERT_EQ(dlg.GetSafeHwnd()->focusWidget(), focused->GetSafeHwnd());
         const int measuring = g_bMeasuring;
         const ControlActivity activity(dlg);
 
         EXPECT_TRUE(KeyOpensWindowMenu(dlg, Qt::AltModifier));
         EXPECT_EQ(activity.count, 0);
         EXPECT_EQ(g_bMeasuring, measuring);
-        EXPECT_TRUE(dlg.GetWidget()->isVisible());
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
     });
 }
 
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(FocusedControls, WindowMenuKey,
 TEST(WindowMenuKey, SpaceAloneStillPressesTheFocusedButton) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        dlg.GetDlgItem(IDC_START)->GetWidget()->setFocus();
+        dlg.GetDlgItem(IDC_START)->GetSafeHwnd()->setFocus();
         EXPECT_FALSE(KeyOpensWindowMenu(dlg, Qt::NoModifier));
         EXPECT_EQ(g_bMeasuring, 1);
     });
@@ -155,8 +157,8 @@ TEST(AboutBox, IsOwnedByTheMainDialogAndEndsWithItsDefaultButton) {
     RunModal(dlg, [&] {
         QTimer::singleShot(0, [&] {
             QWidget* about = QApplication::activeModalWidget();
-            ASSERT_NE(about, dlg.GetWidget());
-            EXPECT_EQ(about->parentWidget(), dlg.GetWidget());
+            ASSERT_NE(about, dlg.GetSafeHwnd());
+            EXPECT_EQ(about->parentWidget(), dlg.GetSafeHwnd());
             QStringList texts;
             for (const QLabel* label : about->findChildren<QLabel*>()) {
                 texts << label->text();
@@ -169,22 +171,22 @@ TEST(AboutBox, IsOwnedByTheMainDialogAndEndsWithItsDefaultButton) {
             QTest::keyClick(about, Qt::Key_Return);
         });
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUT);
-        EXPECT_EQ(QApplication::activeModalWidget(), dlg.GetWidget());
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg.GetSafeHwnd());
     });
 }
 
 // What the minimized dialog paints of itself: its background and the icon.
 QImage PaintedWhileMinimized(CReaderDlg& dlg, int width, int height) {
-    dlg.GetWidget()->setFixedSize(width, height);
-    dlg.GetWidget()->setWindowState(Qt::WindowMinimized);
+    dlg.GetSafeHwnd()->setFixedSize(width, height);
+    dlg.GetSafeHwnd()->setWindowState(Qt::WindowMinimized);
     QImage painted(width, height, QImage::Format_ARGB32);
-    dlg.GetWidget()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    dlg.GetSafeHwnd()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return painted;
 }
 
 QImage BackgroundWithIcon(const CReaderDlg& dlg, int width, int height, int x, int y) {
     QImage expected(width, height, QImage::Format_ARGB32);
-    expected.fill(dlg.GetWidget()->palette().window().color());
+    expected.fill(dlg.GetSafeHwnd()->palette().window().color());
     QPainter painter(&expected);
     painter.drawImage(x, y, dlg.m_hIcon->large);
     return expected;
@@ -196,18 +198,18 @@ TEST(MinimizedIcon, IsDrawnCentredWithDivisionTruncatingTowardZero) {
         EXPECT_EQ(PaintedWhileMinimized(dlg, 40, 40), BackgroundWithIcon(dlg, 40, 40, 4, 4));
         EXPECT_EQ(PaintedWhileMinimized(dlg, 30, 30), BackgroundWithIcon(dlg, 30, 30, 0, 0));
         EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_QUERYDRAGICON)), dlg.m_hIcon);
-        EXPECT_FALSE(dlg.GetWidget()->windowIcon().isNull());
+        EXPECT_FALSE(dlg.GetSafeHwnd()->windowIcon().isNull());
     });
 }
 
 TEST(MinimizedIcon, IsNotDrawnWhileTheDialogIsShownNormally) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        dlg.GetWidget()->setFixedSize(40, 40);
+        dlg.GetSafeHwnd()->setFixedSize(40, 40);
         QImage painted(40, 40, QImage::Format_ARGB32);
-        dlg.GetWidget()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        dlg.GetSafeHwnd()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         QImage background(40, 40, QImage::Format_ARGB32);
-        background.fill(dlg.GetWidget()->palette().window().color());
+        background.fill(dlg.GetSafeHwnd()->palette().window().color());
         EXPECT_EQ(painted, background);
     });
 }

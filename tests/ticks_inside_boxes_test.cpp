@@ -50,8 +50,8 @@ TEST(DriverWithoutGetStatus, ItsHeldMessageLetsTicksRunAndTheNoReplyFaultComesOn
         EXPECT_TRUE(QTest::qWaitFor([&] { return heldMessageClosed; }, 60 * kPeriodMs));
         // The tick that showed the message resumes, and later ticks find the run halted.
         QTest::qWait(3 * kPeriodMs);
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_START)->GetWidget()->isEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_STOP)->GetWidget()->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_START)->GetSafeHwnd()->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_STOP)->GetSafeHwnd()->isEnabled());
     });
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"FT_GetStatus is not valid!",
                                                    "TeskVarnol, No Responding! Power OK?"}));

@@ -579,7 +579,7 @@ protected:
 TEST_F(TtyDriverReader, DetectsReadsAndRecordsAnInstrumentOnATerminal) {
     const INT_PTR result = RunModal(dlg, [&] {
         EXPECT_EQ(Text(IDC_DEVICE_STATUS), "TeskVarnol T1000    ");
-        ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->GetWidget()->isEnabled());
+        ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->GetSafeHwnd()->isEnabled());
 
         Click(IDC_START);
         dlg.KillTimer(ID_POLL_TIMER);

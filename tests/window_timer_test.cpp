@@ -46,14 +46,14 @@ void ShowBoxUntil(const CDialog& dlg, const std::function<bool()>& enough) {
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (enough() || open.elapsed() > 2000) {
-            if (QWidget* box = QApplication::activeModalWidget(); box != dlg.GetWidget()) {
+            if (QWidget* box = QApplication::activeModalWidget(); box != dlg.GetSafeHwnd()) {
                 qobject_cast<QMessageBox*>(box)->accept();
             }
         }
     });
     watcher.start(1);
     MessageBoxPresenter* recording = SetMessageBoxPresenter(nullptr);
-    ShowMessageBox(dlg.GetWidget(), "waiting", "caption", MB_OK);
+    ShowMessageBox(dlg.GetSafeHwnd(), "waiting", "caption", MB_OK);
     SetMessageBoxPresenter(recording);
 }
 

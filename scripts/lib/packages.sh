@@ -41,3 +41,10 @@ ensure_locale() {
     echo "Generating the locale $name"
     sh -c "$commands" >/dev/null
 }
+
+# The Windows build: mingw-w64 (C++20, POSIX threads for the standard library),
+# NSIS for the setup program, zip for the portable archive, GoogleTest's sources.
+WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                        nsis zip googletest)
+# Running the Windows tests: 64-bit Wine on a virtual X display, driven by xdotool.
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xdotool imagemagick)

@@ -5,7 +5,7 @@
 // (fdatasync), in a folder beside the benchmark, on the disk it was built on.
 
 #include "app/reader_app.h"
-#include "instrument/data_file_writer.h"
+#include "platform/text_stream.h"
 #include "support/modal.h"
 #include "support/replies.h"
 #include "support/running_reader.h"
@@ -46,9 +46,9 @@ void PollCycle(benchmark::State& state, CReaderDlg& dlg, const SimulatedInstrume
 
 void PollCycleWithoutSync(benchmark::State& state, CReaderDlg& dlg,
                           const SimulatedInstrument& sim) {
-    DataFileWriter::SkipDataSyncForTesting(true);
+    TextStream::SkipDataSyncForTesting(true);
     PollCycle(state, dlg, sim);
-    DataFileWriter::SkipDataSyncForTesting(false);
+    TextStream::SkipDataSyncForTesting(false);
 }
 
 void Floor(benchmark::State& state, bool sync) {

@@ -1,7 +1,7 @@
 #include "tests/fuzz/dialog_fuzzing.h"
 
 #include "app/reader_app.h"
-#include "instrument/data_file_writer.h"
+#include "platform/text_stream.h"
 #include "platform/wall_clock.h"
 #include "tests/support/recorded_boxes.h"
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const QString startFolder = QDir::currentPath();
     QDir::setCurrent(folder.path());
     FixCurrentTimeForTesting(kFuzzTime);
-    DataFileWriter::SkipDataSyncForTesting(true);
+    TextStream::SkipDataSyncForTesting(true);
 
     CReaderDlg dlg;
     g_dialog = &dlg;

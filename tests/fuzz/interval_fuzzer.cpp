@@ -74,7 +74,7 @@ std::optional<int> PlainReading(std::string text) {
 } // namespace
 
 void FuzzOpenDialog(CReaderDlg& dlg, std::span<const std::uint8_t> input) {
-    auto* field = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_INTERVAL)->GetWidget());
+    auto* field = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_INTERVAL)->GetSafeHwnd());
     field->setText(QString::fromLatin1(reinterpret_cast<const char*>(input.data()),
                                        static_cast<qsizetype>(input.size())));
     const std::optional<int> expected = PlainReading(field->text().toLatin1().toStdString());

@@ -13,7 +13,7 @@
 inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, [&dialog, whileOpen] {
         whileOpen();
-        if (dialog.GetWidget() != nullptr && dialog.GetWidget()->isVisible()) {
+        if (dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible()) {
             dialog.EndDialog(IDCANCEL);
         }
     });
@@ -22,7 +22,7 @@ inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& whileOpen)
 
 template <class Widget> Widget* ControlWidget(const CDialog& dialog, int id) {
     const CWnd* item = dialog.GetDlgItem(id);
-    return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetWidget());
+    return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetSafeHwnd());
 }
 
 inline void ClickButton(const CDialog& dialog, int id) {

@@ -5,13 +5,11 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
-
 struct ShownBox {
     CString text;
     CString caption;
     UINT type = 0;
-    QWidget* owner = nullptr;
+    HWND owner = nullptr;
 };
 
 // Answers every message box with OK at once and remembers it. While it is
@@ -23,7 +21,7 @@ public:
     RecordedBoxes(const RecordedBoxes&) = delete;
     RecordedBoxes& operator=(const RecordedBoxes&) = delete;
 
-    int Show(QWidget* owner, const CString& text, const CString& caption, UINT type) override {
+    int Show(HWND owner, const CString& text, const CString& caption, UINT type) override {
         shown.push_back({text, caption, type, owner});
         if (whileOpen) {
             whileOpen(shown.back());

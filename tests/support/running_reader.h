@@ -32,10 +32,10 @@ public:
         }
     }
     void TypeInterval(const char* text) const {
-        qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(IDC_INTERVAL)->GetWidget())->setText(text);
+        qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(IDC_INTERVAL)->GetSafeHwnd())->setText(text);
     }
     QString Text(int id) const { return FieldText(m_dlg, id); }
-    bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->GetWidget()->isEnabled(); }
+    bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->GetSafeHwnd()->isEnabled(); }
 
 private:
     CReaderDlg& m_dlg;

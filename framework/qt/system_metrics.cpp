@@ -1,4 +1,4 @@
-#include "framework/icon.h"
+#include "framework/win_types.h"
 
 namespace {
 constexpr int kLargeIconSize = 32;

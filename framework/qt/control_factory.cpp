@@ -1,5 +1,6 @@
-#include "framework/control_factory.h"
+#include "framework/qt/control_factory.h"
 
+#include "framework/qt/icon_images.h"
 #include "framework/resource_module.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@ namespace {
 
 class OnScreenPresenter final : public MessageBoxPresenter {
 public:
-    int Show(QWidget* owner, const CString& text, const CString& caption, UINT type) override {
+    int Show(HWND owner, const CString& text, const CString& caption, UINT type) override {
         const QMessageBox::Icon icon =
             (type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon;
         QMessageBox box(icon, QString::fromLatin1(caption.c_str()),
@@ -27,7 +27,7 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
     return std::exchange(g_presenter, presenter);
 }
 
-int ShowMessageBox(QWidget* owner, const CString& text, const CString& caption, UINT type) {
+int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
     static OnScreenPresenter onScreen;
     MessageBoxPresenter& presenter = g_presenter != nullptr ? *g_presenter : onScreen;
     return presenter.Show(owner, text, caption, type);

@@ -5,26 +5,16 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace {
-
-constexpr std::size_t kFieldTextLimit = 31;
 
 template <class Widget> Widget* ControlOf(CDataExchange* pDX, int id) {
     if (!pDX->Succeeded()) {
         return nullptr;
     }
     const CWnd* item = pDX->m_pDlgWnd->GetDlgItem(id);
-    return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetWidget());
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetSafeHwnd());
 }
 
 void ShowText(QLineEdit* edit, const CString& text) {
@@ -41,29 +31,6 @@ void ShowText(QLineEdit* edit, const CString& text) {
 }
 
 } // namespace
-
-std::optional<int> ParseFieldInteger(std::string_view fieldText) {
-    const std::string text{fieldText.substr(0, kFieldTextLimit)};
-    const char* start = text.c_str();
-    while (IsBlank(*start)) {
-        ++start;
-    }
-    const char first = *start;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(start, &end, 10);
-    const long long clamped = std::clamp<long long>(
-        parsed, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    if (clamped == 0 && first != '0') {
-        return std::nullopt;
-    }
-    while (IsBlank(*end)) {
-        ++end;
-    }
-    if (*end != '\0') {
-        return std::nullopt;
-    }
-    return static_cast<int>(clamped);
-}
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     auto* edit = ControlOf<QLineEdit>(pDX, id);

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The Windows reader end to end under Wine: the real program, copied into folders
+# of its own on drive C of a fresh prefix (so that "c:U_data.txt" lands beside
+# it), driven from outside by reader_remote, and the boxes, texts and data file
+# it leaves compared with what they must be.
+#   end_to_end.sh BUILD_FOLDER
+set -euo pipefail
+build=$(realpath "$1")
+source "$(dirname "$0")/wine_session.sh"
+
+failures=0
+remote="$build/tests/windows/reader_remote.exe"
+
+# install_reader FOLDER [DRIVER_VARIANT]: the program in C:\FOLDER, with the
+# simulated driver of that variant beside it.
+install_reader() {
+    mkdir -p "$drive_c/$1"
+    cp "$build/TeskVarnol_USB_reader.exe" "$drive_c/$1/"
+    case "${2:-}" in
+    full) cp "$build/sim/Ftd2xx.dll" "$drive_c/$1/" ;;
+    ?*) cp "$build/sim/$2/Ftd2xx.dll" "$drive_c/$1/" ;;
+    esac
+}
+
+# run_reader FOLDER STEP...: starts the program there, drives it with the steps
+# (the last of which ends it) and leaves what the remote saw in FOLDER/remote.log.
+run_reader() {
+    local folder="$drive_c/$1"
+    shift
+    rm -f "$folder/remote.log"
+    (cd "$folder" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+    local reader=$!
+    wine "$remote" "$(win_path "$folder/remote.log")" "$@" || true
+    for _ in $(seq 100); do
+        kill -0 "$reader" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$reader" 2>/dev/null; then
+        echo "FAIL: the reader in $folder did not end" >&2
+        failures=$((failures + 1))
+        wineserver -k
+    fi
+    tr -d '\r' <"$folder/remote.log" >"$folder/seen.log"
+}
+
+# expect NAME FILE: the lines of FILE (without heartbeat and values) against the
+# expected ones on standard input. The simulated instrument's name reads as much
+# of its answer as the first read caught.
+expect() {
+    if diff -u - <(grep -v '^\(heartbeat\|values\):' "$2" |
+        sed -E 's/^status: TeskVarnol T1000? *$/status: TeskVarnol T100/') >"$session_folder/diff"; then
+        echo "ok: $1"
+    else
+        echo "FAIL: $1" >&2
+        cat "$session_folder/diff" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+check() {
+    if eval "$2"; then
+        echo "ok: $1"
+    else
+        echo "FAIL: $1" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+box() {
+    echo "box: TeskVarnol_USB_reader | $1 | $2"
+}
+
+# The driver is missing, or lacks FT_Read: what the user sees at start.
+binding_failure_boxes() {
+    box icon "FT_Close is not valid!"
+    box icon "FT_OpenEx is not valid!"
+    box "no icon" "No Tesk Varnol"
+    box icon "FT_OpenEx is not valid!"
+    box icon "FT_SetFlowControl is not valid!"
+    box icon "FT_SetBaudRate is not valid!"
+    box "no icon" "data rate not OK"
+    box icon "FT_SetDataCharacteristics is not valid!"
+    box icon "FT_SetTimeouts is not valid!"
+    echo "status: No Tesk Varnol  !"
+    echo "enabled: Start=0 Stop=0 REC=0 END=0 Exit=1"
+}
+
+install_reader no_driver
+run_reader no_driver boxes state click:1005
+expect "no driver library: the ten boxes, then the status" "$drive_c/no_driver/seen.log" <<EXPECTED
+$(box icon "Error: Can't Load ft8u245.dll")
+$(binding_failure_boxes)
+EXPECTED
+
+install_reader without_read without_read
+run_reader without_read boxes state click:1005
+expect "a driver without FT_Read" "$drive_c/without_read/seen.log" <<EXPECTED
+$(box icon "Error: Can't Find FT_Read")
+$(binding_failure_boxes)
+EXPECTED
+
+install_reader without_get_status without_get_status
+run_reader without_get_status boxes state click:1005
+expect "a driver without FT_GetStatus" "$drive_c/without_get_status/seen.log" <<EXPECTED
+$(box icon "Error: Can't Find FT_GetStatus")
+status: TeskVarnol T100
+enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
+EXPECTED
+
+# Start, REC, END and Exit with the simulated instrument: a block appended after
+# what the file held, its lines in the C run time's text mode.
+install_reader recording full
+printf 'earlier block\r\r\n' >"$drive_c/recording/U_data.txt"
+run_reader recording boxes state click:1000 sleep:3500 click:1012 sleep:3500 click:1013 \
+    sleep:1200 click:1005
+expect "the simulated instrument is identified" "$drive_c/recording/seen.log" <<EXPECTED
+status: TeskVarnol T100
+enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
+EXPECTED
+data="$drive_c/recording/U_data.txt"
+reading='[0-2][0-9]:[0-5][0-9]:[0-5][0-9] [+-][0-9]+\.[0-9]{3} *  [+-][0-9]+\.[0-9]{3} *\r'
+check "the data file: old content, header, readings, end line" "
+    head -c 16 '$data' | cmp -s - <(printf 'earlier block\r\r\n') &&
+    sed -n 2p '$data' | cmp -s - <(printf 'Time       t(C)        R(ohm)\r\r\n') &&
+    [ \$(sed -n '3,\$p' '$data' | sed '\$d' | grep -Pcx '$reading') -ge 2 ] &&
+    [ \$(sed -n '3,\$p' '$data' | sed '\$d' | grep -vPcx '$reading') -eq 0 ] &&
+    tail -n 1 '$data' | cmp -s - <(printf 'end recording\r\r\n')"
+
+# The validation box at Start, after which the run goes on; the About box from
+# the window menu's command and from its masked neighbour, with readings going on
+# while it is open.
+install_reader boxes full
+run_reader boxes boxes type:1014:abc click:1000 box sleep:1500 state sysmenu:16 sleep:3000 \
+    state box sysmenu:31 box click:1005
+about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later."
+expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
+$(box icon "Please enter an integer.")
+status: TeskVarnol T100
+enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
+status: TeskVarnol T100
+enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
+$about
+$about
+EXPECTED
+check "readings go on while the About box is open" \
+    "[ \$(grep -c '^values: C=+' '$drive_c/boxes/seen.log') -eq 2 ] &&
+     [ \$(grep '^values:' '$drive_c/boxes/seen.log' | sort -u | wc -l) -eq 2 ]"
+
+# Alt+Space, typed on the X display, opens the real window menu; its last entry
+# is ours and opens the About box.
+install_reader keys full
+(cd "$drive_c/keys" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+keys_reader=$!
+wine "$remote" "$(win_path "$drive_c/keys/remote.log")" boxes || true
+window=$(xdotool search --onlyvisible --name '^TeskVarnol_USB_reader$' | head -n 1)
+xdotool windowfocus --sync "$window" key --window "$window" alt+space
+sleep 0.5
+xdotool key End Return
+wine "$remote" "$(win_path "$drive_c/keys/remote.log")" box click:1005 gone || true
+wait "$keys_reader" || true
+tr -d '\r' <"$drive_c/keys/remote.log" >"$drive_c/keys/seen.log"
+expect "Alt+Space and the window menu's last entry" "$drive_c/keys/seen.log" <<EXPECTED
+$about
+EXPECTED
+
+# The setup program: a silent install for all users; the simulated shortcut
+# started as the shell starts it, recording into the user's documents; a silent
+# uninstall that takes everything it installed away and leaves the data.
+installed="$drive_c/Program Files/TeskVarnol"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TeskVarnol"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TeskVarnolReader'
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S
+check "a silent install puts the program, the simulated copy, shortcuts and uninstaller" "
+    [ -f '$installed/TeskVarnol_USB_reader.exe' ] && [ -f '$installed/TeskVarnol_launcher.exe' ] &&
+    [ -f '$installed/simulated/TeskVarnol_USB_reader.exe' ] &&
+    [ -f '$installed/simulated/Ftd2xx.dll' ] && [ ! -e '$installed/Ftd2xx.dll' ] &&
+    [ -f '$menu/TeskVarnol USB reader.lnk' ] &&
+    [ -f '$menu/TeskVarnol USB reader (simulated instrument).lnk' ] &&
+    wine reg query '$uninstall_key' /v UninstallString 2>/dev/null | grep -q Uninstall.exe"
+
+rm -f "$session_folder/installed.log"
+wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol USB reader (simulated instrument).lnk"
+wine "$remote" "$(win_path "$session_folder/installed.log")" boxes state click:1000 sleep:2500 \
+    click:1012 sleep:2500 click:1005 gone || true
+tr -d '\r' <"$session_folder/installed.log" >"$session_folder/installed_seen.log"
+expect "the installed program finds the simulated instrument" "$session_folder/installed_seen.log" <<EXPECTED
+status: TeskVarnol T100
+enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
+EXPECTED
+recorded=$(find -L "$drive_c/users" -path '*/Documents/TeskVarnol/U_data.txt' | head -n 1)
+check "it records into Documents\\TeskVarnol" "
+    [ -n '$recorded' ] && head -n 1 '$recorded' | grep -q '^Time' &&
+    [ \$(grep -Pc '$reading' '$recorded') -ge 1 ] && tail -n 1 '$recorded' | grep -q '^end recording'"
+
+# The program ends a moment after its dialog; its file must not be in use.
+for _ in $(seq 100); do
+    pgrep -f 'simulated.TeskVarnol_USB_reader.exe' >/dev/null || break
+    sleep 0.1
+done
+wine "$installed/Uninstall.exe" /S
+# The uninstaller runs on from a copy of itself, so its end is watched for.
+for _ in $(seq 150); do
+    [ -e "$installed" ] || break
+    sleep 0.2
+done
+check "a silent uninstall removes what was installed and leaves the data" "
+    [ ! -e '$installed' ] && [ ! -e '$menu' ] &&
+    ! wine reg query '$uninstall_key' >/dev/null 2>&1 && [ -f '$recorded' ]"
+
+[ "$failures" -eq 0 ] || { echo "$failures Windows end-to-end check(s) failed" >&2; exit 1; }
+echo "All Windows end-to-end checks passed"

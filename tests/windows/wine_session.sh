@@ -1,0 +1,34 @@
+# A private virtual X display and a fresh Wine prefix in a temporary folder, both
+# gone when the sourcing script ends. Source it; it exports DISPLAY, WINEPREFIX
+# and the rest, and defines win_path.
+
+session_folder=$(mktemp -d)
+cleanup_wine_session() {
+    WINEPREFIX="$session_folder/prefix" wineserver -k 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$session_folder"
+}
+trap cleanup_wine_session EXIT
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <&"$display_fd"
+exec {display_fd}>&-
+export DISPLAY=":$display_number"
+
+# Wine links the user's Documents to the home folder; the tests' documents stay
+# in the session.
+export HOME="$session_folder/home"
+mkdir -p "$HOME"
+export WINEPREFIX="$session_folder/prefix"
+# No Mono or Gecko add-ons: nothing here needs them, and Wine would ask for them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+wine wineboot -i >/dev/null 2>&1
+drive_c="$WINEPREFIX/drive_c"
+
+# The Windows path of a file on this machine.
+win_path() {
+    echo "Z:$(realpath -m "$1" | tr / '\\')"
+}
