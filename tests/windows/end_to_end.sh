@@ -31,16 +31,20 @@ run_reader() {
     (cd "$folder" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
     local reader=$!
     wine "$remote" "$(win_path "$folder/remote.log")" "$@" || true
+    await_reader "$reader" "$folder"
+    tr -d '\r' <"$folder/remote.log" >"$folder/seen.log"
+}
+
+# await_reader PID FOLDER: the reader started there ends by itself within ten
+# seconds, or everything in the prefix is ended and the run fails.
+await_reader() {
     for _ in $(seq 100); do
-        kill -0 "$reader" 2>/dev/null || break
+        kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
     done
-    if kill -0 "$reader" 2>/dev/null; then
-        echo "FAIL: the reader in $folder did not end" >&2
-        failures=$((failures + 1))
-        wineserver -k
-    fi
-    tr -d '\r' <"$folder/remote.log" >"$folder/seen.log"
+    echo "FAIL: the reader in $2 did not end" >&2
+    failures=$((failures + 1))
+    wineserver -k
 }
 
 # expect NAME FILE: the lines of FILE (without heartbeat and values) against the
@@ -153,11 +157,11 @@ install_reader keys full
 keys_reader=$!
 wine "$remote" "$(win_path "$drive_c/keys/remote.log")" boxes || true
 window=$(xdotool search --onlyvisible --name '^TeskVarnol_USB_reader$' | head -n 1)
-xdotool windowfocus --sync "$window" key --window "$window" alt+space
+timeout 10 xdotool windowfocus --sync "$window" key --window "$window" alt+space || true
 sleep 0.5
 xdotool key End Return
 wine "$remote" "$(win_path "$drive_c/keys/remote.log")" box click:1005 gone || true
-wait "$keys_reader" || true
+await_reader "$keys_reader" "$drive_c/keys"
 tr -d '\r' <"$drive_c/keys/remote.log" >"$drive_c/keys/seen.log"
 expect "Alt+Space and the window menu's last entry" "$drive_c/keys/seen.log" <<EXPECTED
 $about
