@@ -24,7 +24,11 @@ public:
             m_manualNow = std::max(m_manualNow, time);
             return;
         }
-        std::this_thread::sleep_until(m_start + time);
+        // A sleep may end a little early (Windows' timer ticks are coarser than
+        // the clock), and a byte due then would not have arrived yet.
+        while (Now() < time) {
+            std::this_thread::sleep_until(m_start + time);
+        }
     }
 
     void UseManual(bool manual) {

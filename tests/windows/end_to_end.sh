@@ -48,11 +48,9 @@ await_reader() {
 }
 
 # expect NAME FILE: the lines of FILE (without heartbeat and values) against the
-# expected ones on standard input. The simulated instrument's name reads as much
-# of its answer as the first read caught.
+# expected ones on standard input.
 expect() {
-    if diff -u - <(grep -v '^\(heartbeat\|values\):' "$2" |
-        sed -E 's/^status: TeskVarnol T1000? *$/status: TeskVarnol T100/') >"$session_folder/diff"; then
+    if diff -u - <(grep -v '^\(heartbeat\|values\):' "$2") >"$session_folder/diff"; then
         echo "ok: $1"
     else
         echo "FAIL: $1" >&2
@@ -107,7 +105,7 @@ install_reader without_get_status without_get_status
 run_reader without_get_status boxes state click:1005
 expect "a driver without FT_GetStatus" "$drive_c/without_get_status/seen.log" <<EXPECTED
 $(box icon "Error: Can't Find FT_GetStatus")
-status: TeskVarnol T100
+status: TeskVarnol T1000    
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 
@@ -118,7 +116,7 @@ printf 'earlier block\r\r\n' >"$drive_c/recording/U_data.txt"
 run_reader recording boxes state click:1000 sleep:3500 click:1012 sleep:3500 click:1013 \
     sleep:1200 click:1005
 expect "the simulated instrument is identified" "$drive_c/recording/seen.log" <<EXPECTED
-status: TeskVarnol T100
+status: TeskVarnol T1000    
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 data="$drive_c/recording/U_data.txt"
@@ -139,9 +137,9 @@ run_reader boxes boxes type:1014:abc click:1000 box sleep:1500 state sysmenu:16 
 about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later."
 expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
 $(box icon "Please enter an integer.")
-status: TeskVarnol T100
+status: TeskVarnol T1000    
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
-status: TeskVarnol T100
+status: TeskVarnol T1000    
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
 $about
 $about
@@ -188,7 +186,7 @@ wine "$remote" "$(win_path "$session_folder/installed.log")" boxes state click:1
     click:1012 sleep:2500 click:1005 gone || true
 tr -d '\r' <"$session_folder/installed.log" >"$session_folder/installed_seen.log"
 expect "the installed program finds the simulated instrument" "$session_folder/installed_seen.log" <<EXPECTED
-status: TeskVarnol T100
+status: TeskVarnol T1000    
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 recorded=$(find -L "$drive_c/users" -path '*/Documents/TeskVarnol/U_data.txt' | head -n 1)
