@@ -60,6 +60,7 @@ void RecordingSource::Open(const QString& path) {
 }
 
 void RecordingSource::CancelLoading() {
+    m_loadWaiting = false;
     if (m_load.isRunning()) {
         m_load.cancel();
         m_load.waitForFinished();
@@ -98,6 +99,12 @@ void RecordingSource::FinishLoad() {
     if (m_load.future().isCanceled() || m_load.future().resultCount() == 0) {
         return;
     }
+    if (m_paused) {
+        // Someone is going through the readings: the new ones wait for them.
+        m_loadWaiting = true;
+        return;
+    }
+    m_loadWaiting = false;
     FileRead read = m_load.future().takeResult();
     if (!read.parser) {
         // Tried again only once the file is replaced.
@@ -116,7 +123,9 @@ void RecordingSource::FinishLoad() {
 
 void RecordingSource::SetPaused(bool paused) {
     m_paused = paused;
-    if (!paused) {
+    if (!paused && m_loadWaiting) {
+        FinishLoad();
+    } else if (!paused) {
         Poll();
     }
 }

@@ -32,7 +32,7 @@ public:
     void SetPaused(bool paused);
 
     QString Path() const { return m_path; }
-    bool Loading() const { return m_load.isRunning(); }
+    bool Loading() const { return m_load.isRunning() || m_loadWaiting; }
     // Empty until the first reading is done.
     const RecordingFile& File() const;
     const MinMaxPyramid& Pyramid() const { return m_pyramid; }
@@ -63,6 +63,8 @@ private:
     std::uint64_t m_offset = 0;
     std::optional<Identity> m_identity;
     bool m_paused = false;
+    // A load that finished while paused.
+    bool m_loadWaiting = false;
     QTimer m_pollTimer;
     QFileSystemWatcher m_watcher;
     QFutureWatcher<FileRead> m_load;

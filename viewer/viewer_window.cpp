@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr int kProgressShowAfterMs = 500;
 constexpr int kMessageMs = 5000;
-constexpr int kProgressScale = 1000;
 
 ExportResult WrittenIf(bool written) {
     return written ? ExportResult::Written : ExportResult::Failed;
@@ -45,6 +43,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     splitter->setSizes({520, 240});
     setCentralWidget(splitter);
     statusBar()->addPermanentWidget(m_readout);
+    statusBar()->addPermanentWidget(m_loadProgress);
     BuildMenus();
     resize(1100, 760);
 
@@ -55,6 +54,10 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(m_source, &RecordingSource::grown, this, &ViewerWindow::ShowGrown);
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
     connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
+    connect(m_loadProgress, &LoadProgress::cancelled, this, [this] {
+        m_source->CancelLoading();
+        statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
+    });
     ShowProblems();
 }
 
@@ -86,6 +89,7 @@ void ViewerWindow::BuildMenus() {
 void ViewerWindow::Open(const QString& path, bool named) {
     m_named = named;
     m_recordings->Show(RecordingFile{});
+    m_loadProgress->Start();
     m_source->Open(path);
     UpdateTitle();
     ShowProblems();
@@ -138,14 +142,15 @@ ExportResult ViewerWindow::ExportCsv(const QString& path) {
     if (!out) {
         return ExportResult::Failed;
     }
-    QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0, kProgressScale, this);
+    QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0, LoadProgress::kScale,
+                             this);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressShowAfterMs);
+    progress.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
     // The dialog runs the event loop, which must not add readings under the export.
     m_source->SetPaused(true);
     const bool finished = WriteCsv(
         out, m_source->File(), m_recordings->Chosen(), [&](std::size_t done, std::size_t total) {
-            progress.setValue(static_cast<int>(done * kProgressScale / total));
+            progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
             return !progress.wasCanceled();
         });
     m_source->SetPaused(false);
@@ -185,8 +190,7 @@ PlotData ViewerWindow::CurrentData() const {
 }
 
 void ViewerWindow::ShowLoaded() {
-    delete m_progress;
-    m_progress = nullptr;
+    m_loadProgress->Finish();
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
@@ -233,24 +237,11 @@ void ViewerWindow::ShowProblems() {
 }
 
 void ViewerWindow::ShowProgress(int permille) {
-    if (m_progress == nullptr) {
-        m_progress = new QProgressDialog(tr("Reading %1...").arg(m_source->Path()), tr("Cancel"), 0,
-                                         kProgressScale, this);
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(kProgressShowAfterMs);
-        connect(m_progress, &QProgressDialog::canceled, this, [this] {
-            m_source->CancelLoading();
-            m_progress->deleteLater();
-            m_progress = nullptr;
-            statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
-        });
-    }
-    m_progress->setValue(permille);
+    m_loadProgress->SetPermille(permille);
 }
 
 void ViewerWindow::ShowFailure(const QString& message) {
-    delete m_progress;
-    m_progress = nullptr;
+    m_loadProgress->Finish();
     const QString text = tr("Cannot read %1: %2").arg(m_source->Path(), message);
     statusBar()->showMessage(text);
     if (m_named) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/load_progress.h"
 #include "viewer/plot_widget.h"
 #include "viewer/recording_list.h"
 #include "viewer/recording_source.h"
@@ -54,6 +55,6 @@ private:
     QLabel* m_problemsTitle = new QLabel;
     QLabel* m_readout = new QLabel;
     QAction* m_fahrenheit = nullptr;
-    QProgressDialog* m_progress = nullptr;
+    LoadProgress* m_loadProgress = new LoadProgress;
     bool m_named = true;
 };
