@@ -17,6 +17,17 @@ struct FileCloser {
 
 } // namespace
 
+void KeepTail(std::string& tail, std::string_view bytes) {
+    if (bytes.size() >= kTailBytes) {
+        tail.assign(bytes.substr(bytes.size() - kTailBytes));
+        return;
+    }
+    tail.append(bytes);
+    if (tail.size() > kTailBytes) {
+        tail.erase(0, tail.size() - kTailBytes);
+    }
+}
+
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
     FileRead result;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -38,6 +49,7 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
         }
         parser.Feed(std::string_view(chunk.data(), got));
         result.bytes += got;
+        KeepTail(result.tail, std::string_view(chunk.data(), got));
         if (progress && !progress(result.bytes, total)) {
             return result;
         }

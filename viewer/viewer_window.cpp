@@ -2,6 +2,7 @@
 
 #include "recording/csv_export.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -11,16 +12,10 @@
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
-#include <cstdio>
-#include <fstream>
 
 namespace {
 
 constexpr int kMessageMs = 5000;
-
-ExportResult WrittenIf(bool written) {
-    return written ? ExportResult::Written : ExportResult::Failed;
-}
 
 } // namespace
 
@@ -42,6 +37,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({520, 240});
     setCentralWidget(splitter);
+    statusBar()->addWidget(m_followState, 1);
     statusBar()->addPermanentWidget(m_readout);
     statusBar()->addPermanentWidget(m_loadProgress);
     BuildMenus();
@@ -54,6 +50,11 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(m_source, &RecordingSource::grown, this, &ViewerWindow::ShowGrown);
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
     connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
+    connect(m_source, &RecordingSource::fileGone, this, [this](bool gone) {
+        m_followState->setText(
+            gone ? tr("%1 was deleted; what was read from it stays shown.").arg(m_source->Path())
+                 : tr("Following %1").arg(m_source->Path()));
+    });
     connect(m_loadProgress, &LoadProgress::cancelled, this, [this] {
         m_source->CancelLoading();
         statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
@@ -66,13 +67,16 @@ void ViewerWindow::BuildMenus() {
     file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseFile);
     file->addSeparator();
     file->addAction(tr("Export recordings as &CSV..."), this, [this] {
-        ChooseExport(tr("CSV files (*.csv)"), QStringLiteral("csv"), &ViewerWindow::ExportCsv);
+        ChooseExport(tr("Export recordings as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"),
+                     &ViewerWindow::ExportCsv);
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
-        ChooseExport(tr("PNG images (*.png)"), QStringLiteral("png"), &ViewerWindow::ExportImage);
+        ChooseExport(tr("Export plot as PNG"), tr("PNG images (*.png)"), QStringLiteral("png"),
+                     &ViewerWindow::ExportImage);
     });
     file->addAction(tr("Export plot as &SVG..."), this, [this] {
-        ChooseExport(tr("SVG images (*.svg)"), QStringLiteral("svg"), &ViewerWindow::ExportSvg);
+        ChooseExport(tr("Export plot as SVG"), tr("SVG images (*.svg)"), QStringLiteral("svg"),
+                     &ViewerWindow::ExportSvg);
     });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -90,6 +94,7 @@ void ViewerWindow::Open(const QString& path, bool named) {
     m_named = named;
     m_recordings->Show(RecordingFile{});
     m_loadProgress->Start();
+    m_followState->clear();
     m_source->Open(path);
     UpdateTitle();
     ShowProblems();
@@ -113,10 +118,13 @@ void ViewerWindow::ChooseFile() {
     }
 }
 
-void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
+void ViewerWindow::ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                                 ExportResult (ViewerWindow::*exporter)(const QString&)) {
-    const QString base = QFileInfo(m_source->Path()).completeBaseName();
-    QString path = QFileDialog::getSaveFileName(this, tr("Export"), base + "." + suffix, filter);
+    // Beside the data file, whatever the current folder.
+    const QFileInfo source(m_source->Path());
+    QString path = QFileDialog::getSaveFileName(
+        this, title, source.absoluteDir().filePath(source.completeBaseName() + "." + suffix),
+        filter);
     if (path.isEmpty()) {
         return;
     }
@@ -133,55 +141,63 @@ void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
     case ExportResult::Failed:
         QMessageBox::warning(this, windowTitle(), tr("Could not write %1.").arg(path));
         break;
+    case ExportResult::WouldOverwriteSource:
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("%1 is the recording file itself; the export would overwrite it.").arg(path));
+        break;
     }
 }
 
 ExportResult ViewerWindow::ExportCsv(const QString& path) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    std::ofstream out(name, std::ios::binary);
-    if (!out) {
-        return ExportResult::Failed;
-    }
-    QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0, LoadProgress::kScale,
-                             this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
-    // The dialog runs the event loop, which must not add readings under the export.
-    m_source->SetPaused(true);
-    const bool finished = WriteCsv(
-        out, m_source->File(), m_recordings->Chosen(), [&](std::size_t done, std::size_t total) {
-            progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
-            return !progress.wasCanceled();
-        });
-    m_source->SetPaused(false);
-    out.close();
-    if (!finished) {
-        std::remove(name.c_str());
-        return ExportResult::Cancelled;
-    }
-    return WrittenIf(static_cast<bool>(out));
+    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+        QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0,
+                                 LoadProgress::kScale, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
+        // The dialog runs the event loop, which must not change the readings under the export.
+        m_source->SetPaused(true);
+        DeviceStream out(device);
+        const bool finished =
+            WriteCsv(out, m_source->File(), m_recordings->Chosen(),
+                     [&](std::size_t done, std::size_t total) {
+                         progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
+                         return !progress.wasCanceled();
+                     });
+        m_source->SetPaused(false);
+        if (!finished) {
+            return ExportResult::Cancelled;
+        }
+        return out ? ExportResult::Written : ExportResult::Failed;
+    });
 }
 
 ExportResult ViewerWindow::ExportImage(const QString& path) {
-    QImage image(m_plot->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
-    painter.end();
-    return WrittenIf(image.save(path, "PNG"));
+    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+        QImage image(m_plot->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
+        painter.end();
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        const bool made = image.save(&png, "PNG");
+        return made && WriteAll(device, png.data()) ? ExportResult::Written : ExportResult::Failed;
+    });
 }
 
 ExportResult ViewerWindow::ExportSvg(const QString& path) {
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(m_plot->size());
-    svg.setViewBox(m_plot->rect());
-    svg.setTitle(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-        return ExportResult::Failed;
-    }
-    PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
-    return WrittenIf(painter.end() && QFileInfo(path).size() > 0);
+    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+        QBuffer text;
+        QSvgGenerator svg;
+        svg.setOutputDevice(&text);
+        svg.setSize(m_plot->size());
+        svg.setViewBox(m_plot->rect());
+        svg.setTitle(windowTitle());
+        QPainter painter(&svg);
+        PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
+        painter.end();
+        return WriteAll(device, text.data()) ? ExportResult::Written : ExportResult::Failed;
+    });
 }
 
 PlotData ViewerWindow::CurrentData() const {
@@ -194,7 +210,7 @@ void ViewerWindow::ShowLoaded() {
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
-    statusBar()->showMessage(tr("Following %1").arg(m_source->Path()));
+    m_followState->setText(tr("Following %1").arg(m_source->Path()));
 }
 
 void ViewerWindow::ShowGrown(std::size_t firstChanged) {

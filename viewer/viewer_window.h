@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/export_target.h"
 #include "viewer/load_progress.h"
 #include "viewer/plot_widget.h"
 #include "viewer/recording_list.h"
@@ -10,8 +11,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QProgressDialog>
-
-enum class ExportResult { Written, Cancelled, Failed };
 
 // The viewer's window: the plot above, the list of recordings and the problems
 // of the file below, menus to open a file, export and switch the unit.
@@ -38,7 +37,7 @@ public:
 private:
     void BuildMenus();
     void ChooseFile();
-    void ChooseExport(const QString& filter, const QString& suffix,
+    void ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                       ExportResult (ViewerWindow::*exporter)(const QString&));
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
@@ -54,6 +53,8 @@ private:
     QListWidget* m_problems = new QListWidget;
     QLabel* m_problemsTitle = new QLabel;
     QLabel* m_readout = new QLabel;
+    // What becomes of the file; messages of the moment cover it only for a while.
+    QLabel* m_followState = new QLabel;
     QAction* m_fahrenheit = nullptr;
     LoadProgress* m_loadProgress = new LoadProgress;
     bool m_named = true;

@@ -3,6 +3,7 @@
 #include "viewer/viewer_window.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,6 +87,11 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     EXPECT_EQ(window.Recordings()->Chosen(), std::vector<std::size_t>{1});
     ASSERT_EQ(window.Problems()->count(), 1);
     EXPECT_EQ(window.Problems()->item(0)->text(), "line 1: text outside a recording: notes");
+
+    // Never over the recordings themselves.
+    EXPECT_EQ(window.ExportCsv(path), ExportResult::WouldOverwriteSource);
+    EXPECT_EQ(window.ExportImage(path), ExportResult::WouldOverwriteSource);
+    EXPECT_EQ(QFileInfo(path).size(), 7 + 2 * static_cast<qint64>(StepRecording().size()));
 
     const QString csv = folder.filePath("out.csv");
     ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
