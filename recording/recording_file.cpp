@@ -16,6 +16,8 @@ std::string_view Describe(ProblemKind kind) {
         return "value out of range";
     case ProblemKind::UnknownLine:
         return "unknown line";
+    case ProblemKind::LongLine:
+        return "line too long";
     }
     return "unknown line";
 }

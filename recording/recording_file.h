@@ -28,6 +28,7 @@ enum class ProblemKind {
     TornLine,
     ValueOutOfRange,
     UnknownLine,
+    LongLine,
 };
 
 std::string_view Describe(ProblemKind kind);
@@ -44,6 +45,8 @@ struct RecordingFile {
     Readings readings;
     std::vector<Recording> recordings;
     std::vector<Problem> problems;
+    // Problems found beyond those kept.
+    std::size_t problemsNotKept = 0;
 
     std::span<const Reading> ReadingsOf(const Recording& recording) const {
         return std::span(readings).subspan(recording.firstReading, recording.readingCount);

@@ -1,5 +1,6 @@
 #include "recording/recording_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,7 @@ namespace {
 constexpr std::int32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
 constexpr std::size_t kExcerptLength = 60;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The shortest reading line, with its line end.
 constexpr std::uint64_t kShortestReadingBytes = 31;
 
@@ -26,24 +28,51 @@ void RecordingParser::ReserveFor(std::uint64_t fileBytes) {
 }
 
 void RecordingParser::Feed(std::string_view bytes) {
-    if (!m_unfinishedLine.empty()) {
+    if (m_skippingLongLine) {
         const std::size_t lineEnd = bytes.find('\n');
         if (lineEnd == std::string_view::npos) {
-            m_unfinishedLine.append(bytes);
             return;
         }
-        m_unfinishedLine.append(bytes.substr(0, lineEnd + 1));
-        ParseLine(WithoutLineEnd(m_unfinishedLine));
+        m_skippingLongLine = false;
+        bytes.remove_prefix(lineEnd + 1);
+    }
+    if (!m_unfinishedLine.empty()) {
+        const std::size_t lineEnd = bytes.find('\n');
+        const std::size_t length = lineEnd == std::string_view::npos ? bytes.size() : lineEnd;
+        if (m_unfinishedLine.size() + length > kLongestLine) {
+            m_unfinishedLine.append(bytes.substr(0, std::min(length, kExcerptLength)));
+            SkipLongLine(m_unfinishedLine, lineEnd == std::string_view::npos);
+            if (lineEnd == std::string_view::npos) {
+                return;
+            }
+        } else if (lineEnd == std::string_view::npos) {
+            m_unfinishedLine.append(bytes);
+            return;
+        } else {
+            m_unfinishedLine.append(bytes.substr(0, lineEnd + 1));
+            ParseLine(WithoutLineEnd(m_unfinishedLine));
+        }
         m_unfinishedLine.clear();
         bytes.remove_prefix(lineEnd + 1);
     }
     const std::size_t lastLineEnd = bytes.rfind('\n');
-    if (lastLineEnd == std::string_view::npos) {
-        m_unfinishedLine.assign(bytes);
-        return;
+    if (lastLineEnd != std::string_view::npos) {
+        ParseLines(bytes.substr(0, lastLineEnd + 1));
+        bytes.remove_prefix(lastLineEnd + 1);
     }
-    ParseLines(bytes.substr(0, lastLineEnd + 1));
-    m_unfinishedLine.assign(bytes.substr(lastLineEnd + 1));
+    if (bytes.size() > kLongestLine) {
+        SkipLongLine(bytes, true);
+    } else {
+        m_unfinishedLine.assign(bytes);
+    }
+}
+
+void RecordingParser::SkipLongLine(std::string_view start, bool restToCome) {
+    ++m_line;
+    m_atFileStart = false;
+    AddProblem(ProblemKind::LongLine, start);
+    m_unfinishedLine.clear();
+    m_skippingLongLine = restToCome;
 }
 
 void RecordingParser::Finish() {
@@ -61,20 +90,29 @@ void RecordingParser::ParseLines(std::string_view bytes) {
         // Nearly every line is a reading inside a recording.
         if (m_inRecording) {
             const char* next = ScanReadingLine(p, end, reading);
-            if (next != nullptr && AddReading(reading)) {
+            if (next != nullptr && next - p <= kLongestLine + 1 && AddReading(reading)) {
                 ++m_line;
                 p = next;
                 continue;
             }
         }
         const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        ParseLine(WithoutLineEnd(std::string_view(p, lineEnd)));
+        if (lineEnd - p > static_cast<std::ptrdiff_t>(kLongestLine)) {
+            SkipLongLine(std::string_view(p, lineEnd), false);
+        } else {
+            ParseLine(WithoutLineEnd(std::string_view(p, lineEnd)));
+        }
         p = lineEnd + 1;
     }
 }
 
 void RecordingParser::ParseLine(std::string_view text) {
     ++m_line;
+    // Editors that save as UTF-8 may put a byte-order mark before the first line.
+    if (m_atFileStart && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    m_atFileStart = false;
     ReadingLine reading;
     switch (ParseReadingLine(text, reading)) {
     case ReadingParse::Read:
@@ -153,6 +191,10 @@ void RecordingParser::AddEnd() {
 }
 
 void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
+    if (m_file.problems.size() == kMostProblemsKept) {
+        ++m_file.problemsNotKept;
+        return;
+    }
     // Bytes that would upset a terminal or a list show as '?'.
     std::string excerpt(text.substr(0, kExcerptLength));
     for (char& c : excerpt) {

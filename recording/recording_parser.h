@@ -12,6 +12,13 @@
 // wait for the rest, so a file being written can be followed.
 class RecordingParser {
 public:
+    // Far longer than any line the reader writes: a longer one is a problem, and
+    // is skipped without being held, whatever its length.
+    static constexpr std::size_t kLongestLine = 4096;
+    // Problems beyond these are only counted, so that a file of nothing but
+    // garbage cannot fill the memory.
+    static constexpr std::size_t kMostProblemsKept = 100'000;
+
     void Feed(std::string_view bytes);
     // The file is complete: a last line without a line end is taken as it stands.
     void Finish();
@@ -26,6 +33,9 @@ public:
 private:
     void ParseLines(std::string_view bytes);
     void ParseLine(std::string_view text);
+    // Counts a line longer than kLongestLine that starts with start as a problem;
+    // with restToCome, the bytes up to the next line end are dropped as they come.
+    void SkipLongLine(std::string_view start, bool restToCome);
     // False when the reading's time lies beyond what a Reading can hold.
     bool AddReading(const ReadingLine& reading);
     void AddHeader();
@@ -34,6 +44,8 @@ private:
 
     RecordingFile m_file;
     std::string m_unfinishedLine;
+    bool m_skippingLongLine = false;
+    bool m_atFileStart = true;
     std::size_t m_line = 0;
     bool m_inRecording = false;
     bool m_firstOfRecording = false;

@@ -70,7 +70,9 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
             if (!parsed.recording) {
                 return Bad("--recording needs a number from 1 on, not " + arguments[i]);
             }
-        } else if (argument.starts_with("-") && argument != "-") {
+        } else if (argument == "-") {
+            return Bad("- (standard input) cannot be followed or read twice; name a file");
+        } else if (argument.starts_with("-")) {
             return Bad("unknown option " + argument);
         } else {
             files.push_back(argument);

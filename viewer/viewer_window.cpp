@@ -249,7 +249,8 @@ void ViewerWindow::ShowProblems() {
     }
     m_problemsTitle->setText(problems.empty()
                                  ? tr("Problems in the file: none")
-                                 : tr("Problems in the file: %1").arg(problems.size()));
+                                 : tr("Problems in the file: %1")
+                                       .arg(problems.size() + m_source->File().problemsNotKept));
 }
 
 void ViewerWindow::ShowProgress(int permille) {

@@ -130,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "R1 ended: 50400/1000/2000\nR4 ended: 133200/1000/2000\n"},
         ParseCase{"ALastLineWithoutItsLineEnd", kHeader + "14:03:27 +23.456    +1091.347",
                   "R1 open: 50607/23456/1091347\n"},
+        ParseCase{"AByteOrderMarkBeforeTheFirstHeader",
+                  "\xEF\xBB\xBF" + kHeader + "14:03:27 +23.456    +1091.347\r\n" + kEnd,
+                  "R1 ended: 50607/23456/1091347\n"},
+        ParseCase{"ALineLongerThanAnyTheReaderWrites",
+                  kHeader + std::string(5000, 'x') + "\r\n14:03:27 +23.456    +1091.347\r\n" + kEnd,
+                  "R1 ended: 50607/23456/1091347\nP2 line too long: " + std::string(60, 'x') +
+                      "\n"},
+        ParseCase{"AReadingWithALongLineEnd",
+                  kHeader + "14:03:27 +23.456    +1091.347" + std::string(5000, '\r') + "\n" + kEnd,
+                  "R1 ended:\nP2 line too long: 14:03:27 +23.456    +1091.347??????????????????"
+                  "?????????????\n"},
+        ParseCase{"ALongLastLineWithoutItsLineEnd", kHeader + std::string(5000, '\0'),
+                  "R1 open:\nP2 line too long: " + std::string(60, '?') + "\n"},
         ParseCase{"BinaryBytes", kHeader + std::string("\x01\x7f\0x", 4) + "\n",
                   "R1 open:\nP2 unknown line: ???x\n"}),
     [](const auto& info) { return info.param.name; });
@@ -143,6 +156,31 @@ TEST(RecordingParser, HoldsBackALineUntilItsLineEndArrives) {
     EXPECT_TRUE(parser.File().readings.empty());
     parser.Feed("\n");
     EXPECT_EQ(Outline(parser.File()), "R1 open: 50607/23456/1091347\n");
+}
+
+// An endless line, as from /dev/zero, is dropped as it arrives.
+TEST(RecordingParser, HoldsNoPartOfALongLine) {
+    RecordingParser parser;
+    parser.Feed(kHeader);
+    const std::string zeros(1 << 16, '\0');
+    for (int i = 0; i < 64; ++i) {
+        parser.Feed(zeros);
+    }
+    EXPECT_LE(parser.File().BytesHeld(), 1024U);
+    parser.Feed("\n14:03:27 +23.456    +1091.347\r\n");
+    EXPECT_EQ(Outline(parser.File()),
+              "R1 open: 50607/23456/1091347\nP2 line too long: " + std::string(60, '?') + "\n");
+}
+
+TEST(RecordingParser, KeepsTheFirstProblemsAndCountsTheRest) {
+    RecordingParser parser;
+    std::string garbage;
+    for (std::size_t i = 0; i < RecordingParser::kMostProblemsKept + 5; ++i) {
+        garbage += "?\n";
+    }
+    parser.Feed(garbage);
+    EXPECT_EQ(parser.File().problems.size(), RecordingParser::kMostProblemsKept);
+    EXPECT_EQ(parser.File().problemsNotKept, 5U);
 }
 
 } // namespace

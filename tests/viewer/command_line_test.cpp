@@ -3,6 +3,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -215,6 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "teskvarnol-viewer: unknown option --plot\n" + kUsage,
                     ""},
+        CommandCase{"StandardInput",
+                    {"--summary", "-"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: - (standard input) cannot be followed or read twice; name "
+                    "a file\n" +
+                        kUsage,
+                    ""},
         CommandCase{"TwoFiles",
                     {"--summary", "<FILE>", "<FILE>"},
                     2,
@@ -267,6 +277,33 @@ TEST(CommandLineProgram, SummarisesWithoutADisplay) {
     program.start(VIEWER_PATH, {"--summary"});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 2);
+}
+
+long ResidentKiB(qint64 process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// An endless stream without a line end: the memory stays where it is, and an
+// interrupt stops the summary.
+TEST(CommandLineProgram, SummarisesAnEndlessStreamInBoundedMemory) {
+    QProcess program;
+    program.start(VIEWER_PATH, {"--summary", "/dev/zero"});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    QTest::qWait(1500);
+    const long before = ResidentKiB(program.processId());
+    QTest::qWait(1500);
+    const long after = ResidentKiB(program.processId());
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 4096) << before << " KiB, then " << after << " KiB";
+    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
 }
 
 } // namespace
