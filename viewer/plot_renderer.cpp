@@ -1,6 +1,7 @@
 #include "viewer/plot_renderer.h"
 
 #include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
 #include <QFontMetrics>
 #include <QLineF>
@@ -15,12 +16,10 @@ constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 80;
 constexpr int kTopMargin = 30;
 constexpr int kBottomMargin = 40;
-constexpr int kMinTimeTickSpacing = 90;
 constexpr int kMinValueTickSpacing = 40;
 constexpr double kValueMargin = 0.04;
 constexpr double kBandShare = 0.44;
 constexpr double kLeastSpan = 0.01;
-constexpr double kSecondsPerDay = 86400;
 
 const QColor kGridColor{225, 225, 225};
 const QColor kAxisColor{90, 90, 90};
@@ -134,36 +133,24 @@ double NiceStep(double span, int pixels, int minPixels) {
     return 10 * power;
 }
 
-double TimeStep(double span, int pixels) {
-    static constexpr std::array<double, 18> kSteps{
-        1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
-    const double rough = span * kMinTimeTickSpacing / std::max(pixels, 1);
-    for (const double step : kSteps) {
-        if (step >= rough) {
-            return step;
-        }
-    }
-    return kSecondsPerDay * NiceStep(rough / kSecondsPerDay, 1, 1);
-}
-
-QString TimeLabel(double second) {
-    const auto whole = static_cast<std::int32_t>(std::floor(second));
-    const std::int32_t day = whole / static_cast<std::int32_t>(kSecondsPerDay);
-    const QString time = QString::fromStdString(TimeOfDayText(whole));
-    return day > 0 ? QStringLiteral("+%1d %2").arg(day).arg(time) : time;
-}
-
 void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const PlotRange& range) {
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(kGridColor);
     const double span = range.lastSecond - range.firstSecond;
-    const double timeStep = TimeStep(span, area.width());
-    std::vector<std::pair<double, QString>> timeTicks;
-    for (double t = std::ceil(range.firstSecond / timeStep) * timeStep; t <= range.lastSecond;
-         t += timeStep) {
-        const double x = area.left() + (t - range.firstSecond) / span * area.width();
+    const std::vector<TimeTick> timeTicks = TimeTicks(
+        {range.firstSecond, range.lastSecond}, area.width(),
+        [&](std::string_view text) {
+            return metrics.horizontalAdvance(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        },
+        data.firstDate);
+    const auto xOf = [&](const TimeTick& tick) {
+        return area.left() +
+               (static_cast<double>(tick.second) - range.firstSecond) / span * area.width();
+    };
+    for (const TimeTick& tick : timeTicks) {
+        const double x = xOf(tick);
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        timeTicks.emplace_back(x, TimeLabel(t));
     }
     const Scale temperature{range.lowTemperature, range.highTemperature, area};
     const double temperatureStep =
@@ -179,10 +166,18 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
 
     painter.setPen(kAxisColor);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
-    for (const auto& [x, label] : timeTicks) {
+    // The time of day under each tick, and below it the day where it changes.
+    for (const TimeTick& tick : timeTicks) {
+        const double x = xOf(tick);
         painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
-        const int width = metrics.horizontalAdvance(label);
-        painter.drawText(QPointF(x - width / 2.0, area.bottom() + 6 + metrics.ascent()), label);
+        double y = area.bottom() + 6 + metrics.ascent();
+        for (const std::string& text : {tick.time, tick.day}) {
+            if (!text.empty()) {
+                const QString label = QString::fromStdString(text);
+                painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0, y), label);
+            }
+            y += metrics.height();
+        }
     }
     painter.setPen(PlotRenderer::kTemperatureColor);
     for (const auto& [y, label] : temperatureTicks) {

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // What part of the recordings a plot shows: seconds on the file's timeline, the
@@ -25,6 +27,8 @@ struct PlotData {
     const MinMaxPyramid* pyramid = nullptr;
     std::vector<std::size_t> recordings;
     bool fahrenheit = false;
+    // The date of the file's first day, in days since 1970-01-01, when known.
+    std::optional<std::int64_t> firstDate;
 };
 
 // Draws recordings of any length in time bounded by the plot's width: each pixel

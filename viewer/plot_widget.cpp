@@ -1,6 +1,6 @@
 #include "viewer/plot_widget.h"
 
-#include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +20,7 @@ const QColor kRectangleColor{36, 113, 163, 40};
 
 QString ValuesText(const PlotData& data, const Reading& reading) {
     return QStringLiteral("%1  %2 %3  %4 Ω")
-        .arg(QString::fromStdString(TimeOfDayText(reading.seconds)))
+        .arg(QString::fromStdString(MomentText(reading.seconds, data.firstDate)))
         .arg(PlotRenderer::Temperature(data, reading.milliCelsius), 0, 'f', 3)
         .arg(data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C"))
         .arg(reading.milliOhms / 1000.0, 0, 'f', 3);
@@ -46,7 +46,7 @@ void PlotWidget::DataGrew(PlotData data) {
     m_newestSecond = all.lastSecond;
     if (m_showsAll) {
         m_range = all;
-        update();
+        Changed();
         return;
     }
     PlotRange range = m_range;
@@ -73,21 +73,40 @@ void PlotWidget::ResetZoom() {
     m_fitsValues = true;
     m_range = PlotRenderer::FitAll(m_data);
     m_newestSecond = m_range.lastSecond;
-    update();
+    Changed();
 }
 
 void PlotWidget::SetRange(const PlotRange& range) {
     m_showsAll = false;
     m_fitsValues = false;
-    m_range = range;
-    update();
+    m_range = Limited(range);
+    Changed();
+}
+
+PlotRange PlotWidget::Limited(PlotRange range) const {
+    const PlotRange all = PlotRenderer::FitAll(m_data);
+    const TimeSpan time =
+        LimitedTimeSpan({range.firstSecond, range.lastSecond}, {all.firstSecond, all.lastSecond},
+                        kLeastSecondsPerPixel * std::max(Area().width(), 1));
+    range.firstSecond = time.first;
+    range.lastSecond = time.last;
+    return range;
 }
 
 void PlotWidget::ApplyRange(PlotRange range) {
     m_showsAll = false;
+    range = Limited(range);
     m_range =
         m_fitsValues && m_data.file != nullptr ? PlotRenderer::FitValues(m_data, range) : range;
+    Changed();
+}
+
+void PlotWidget::Changed() {
     update();
+    // The readout follows the view even while the pointer rests.
+    if (m_pointer && Area().contains(*m_pointer)) {
+        emit readout(ReadoutAt(*m_pointer));
+    }
 }
 
 double PlotWidget::SecondAt(double x) const {
@@ -166,8 +185,7 @@ QString PlotWidget::ReadoutAt(const QPoint& position) const {
     const double secondsPerPixel = (m_range.lastSecond - m_range.firstSecond) / Area().width();
     // A reading counts as under the pointer within a few pixels of it.
     if (nearest == nullptr || std::abs(nearest->seconds - second) > 5 * secondsPerPixel + 1) {
-        return QString::fromStdString(
-            TimeOfDayText(static_cast<std::int32_t>(std::floor(std::max(second, 0.0)))));
+        return QString::fromStdString(MomentText(WholeSecond(second), m_data.firstDate));
     }
     return ValuesText(m_data, *nearest);
 }

@@ -8,7 +8,8 @@
 
 // The plot on screen: the wheel zooms the time around the pointer, a rectangle
 // drawn with the left button zooms into it, the right or middle button drags the
-// plot along, a double click shows everything again. A cross-hair follows the
+// plot along, a double click shows everything again; zoom and drag keep to the
+// data and a margin around it. A cross-hair follows the
 // pointer with the time and the reading nearest to it.
 class PlotWidget : public QWidget {
     Q_OBJECT
@@ -48,6 +49,10 @@ private:
     QString ReadoutAt(const QPoint& position) const;
     void ZoomTime(double factor, double aroundX);
     void ApplyRange(PlotRange range);
+    // Redraws, and tells the reading under the pointer anew.
+    void Changed();
+    // The time span kept to the data and a margin around it.
+    PlotRange Limited(PlotRange range) const;
 
     PlotData m_data;
     PlotRange m_range;

@@ -80,7 +80,26 @@ TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
                      Qt::NoModifier);
     QApplication::sendEvent(&plot, &move);
     ASSERT_FALSE(readout.isEmpty());
-    EXPECT_EQ(readout.last().at(0).toString(), "01:15:00  26.000 °C  1000.000 Ω");
+    EXPECT_EQ(readout.last().at(0).toString(), "day 1 01:15:00  26.000 °C  1000.000 Ω");
+}
+
+TEST_F(PlotInteraction, TheReadoutFollowsTheUnitAndTheViewWithoutAMove) {
+    const QPointF at(Area().left() + Area().width() / 2, Area().top() + 20);
+    QMouseEvent move(QEvent::MouseMove, at, plot.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&plot, &move);
+    QSignalSpy readout(&plot, &PlotWidget::readout);
+    plot.ChangeUnit({&parser.File(), &pyramid, {0}, true});
+    ASSERT_FALSE(readout.isEmpty());
+    EXPECT_TRUE(readout.last().at(0).toString().contains("°F"));
+    const QString before = readout.last().at(0).toString();
+    PlotRange range = plot.Range();
+    range.firstSecond = 3600;
+    range.lastSecond = 3700;
+    plot.SetRange(range);
+    EXPECT_NE(readout.last().at(0).toString(), before);
+    plot.ResetZoom();
+    EXPECT_EQ(readout.last().at(0).toString(), before);
 }
 
 TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
