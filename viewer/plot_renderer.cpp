@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QLineF>
+#include <QObject>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -295,6 +296,18 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
     }
     DrawAxes(painter, area, data, range);
     if (data.file == nullptr || data.pyramid == nullptr) {
+        return;
+    }
+    const bool anyReading =
+        std::any_of(data.recordings.begin(), data.recordings.end(), [&](std::size_t index) {
+            return data.file->recordings[index].readingCount > 0;
+        });
+    if (!anyReading) {
+        painter.setPen(kAxisColor);
+        painter.drawText(area, Qt::AlignCenter,
+                         data.file->recordings.empty()
+                             ? QObject::tr("No recordings in this file")
+                             : QObject::tr("No readings in the chosen recordings"));
         return;
     }
     painter.save();

@@ -76,6 +76,16 @@ void PlotWidget::ResetZoom() {
     Changed();
 }
 
+void PlotWidget::CenterOn(double second) {
+    constexpr double kLongestAround = 600;
+    const double span = std::min(m_range.lastSecond - m_range.firstSecond, kLongestAround);
+    PlotRange range = m_range;
+    range.firstSecond = second - span / 2;
+    range.lastSecond = second + span / 2;
+    m_fitsValues = true;
+    ApplyRange(range);
+}
+
 void PlotWidget::SetRange(const PlotRange& range) {
     m_showsAll = false;
     m_fitsValues = false;

@@ -25,6 +25,8 @@ public:
     // The same time span in another unit.
     void ChangeUnit(PlotData data);
     void ResetZoom();
+    // Shows the moment in the middle, at the span shown or at most ten minutes.
+    void CenterOn(double second);
 
     const PlotData& Data() const { return m_data; }
     const PlotRange& Range() const { return m_range; }

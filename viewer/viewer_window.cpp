@@ -46,6 +46,8 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(m_recordings, &QTableWidget::itemSelectionChanged, this,
             [this] { m_plot->SetData(CurrentData()); });
     connect(m_plot, &PlotWidget::readout, m_readout, &QLabel::setText);
+    connect(m_problems, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ShowProblemPlace(m_problems->row(item)); });
     connect(m_source, &RecordingSource::loaded, this, &ViewerWindow::ShowLoaded);
     connect(m_source, &RecordingSource::grown, this, &ViewerWindow::ShowGrown);
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
@@ -85,17 +87,20 @@ void ViewerWindow::BuildMenus() {
     m_fahrenheit = view->addAction(tr("Degrees &Fahrenheit"));
     m_fahrenheit->setCheckable(true);
     m_fahrenheit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(m_fahrenheit, &QAction::toggled, this, [this] { m_plot->ChangeUnit(CurrentData()); });
+    connect(m_fahrenheit, &QAction::toggled, this, [this](bool fahrenheit) {
+        m_recordings->SetFahrenheit(m_source->File(), fahrenheit);
+        m_plot->ChangeUnit(CurrentData());
+    });
     view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
                     &PlotWidget::ResetZoom);
 }
 
 void ViewerWindow::Open(const QString& path, bool named) {
     m_named = named;
-    m_recordings->Show(RecordingFile{});
     m_loadProgress->Start();
     m_followState->clear();
     m_source->Open(path);
+    m_recordings->Show(RecordingFile{});
     UpdateTitle();
     ShowProblems();
     if (!QFileInfo::exists(path)) {
@@ -201,6 +206,10 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
 }
 
 PlotData ViewerWindow::CurrentData() const {
+    // Nothing to say of a file until it is read.
+    if (m_source->Loading()) {
+        return {};
+    }
     return {&m_source->File(), &m_source->Pyramid(), m_recordings->Chosen(),
             m_fahrenheit->isChecked()};
 }
@@ -251,6 +260,25 @@ void ViewerWindow::ShowProblems() {
                                  ? tr("Problems in the file: none")
                                  : tr("Problems in the file: %1")
                                        .arg(problems.size() + m_source->File().problemsNotKept));
+}
+
+void ViewerWindow::ShowProblemPlace(int index) {
+    const RecordingFile& file = m_source->File();
+    if (index < 0 || static_cast<std::size_t>(index) >= file.problems.size()) {
+        return;
+    }
+    const auto place = file.PlaceOfLine(file.problems[static_cast<std::size_t>(index)].line);
+    if (!place) {
+        statusBar()->showMessage(tr("Its recording has no readings to show."), kMessageMs);
+        return;
+    }
+    const std::vector<std::size_t> chosen = m_recordings->Chosen();
+    if (std::find(chosen.begin(), chosen.end(), place->first) == chosen.end()) {
+        m_recordings->selectionModel()->select(
+            m_recordings->model()->index(static_cast<int>(place->first), 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    m_plot->CenterOn(file.readings[place->second].seconds);
 }
 
 void ViewerWindow::ShowProgress(int permille) {

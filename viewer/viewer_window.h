@@ -42,6 +42,8 @@ private:
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
     void ShowProblems();
+    // The plot around the place of the problem, its recording chosen.
+    void ShowProblemPlace(int index);
     void ShowProgress(int permille);
     void ShowFailure(const QString& message);
     PlotData CurrentData() const;

@@ -158,6 +158,21 @@ TEST(RecordingParser, HoldsBackALineUntilItsLineEndArrives) {
     EXPECT_EQ(Outline(parser.File()), "R1 open: 50607/23456/1091347\n");
 }
 
+// Where a problem lies among the readings, for the plot to show it.
+TEST(RecordingFile, FindsTheReadingNextToALine) {
+    RecordingParser parser;
+    parser.Feed("notes\r\n" + kHeader + "14:03:27 +23.456    +1091.347\r\nbad\r\n" +
+                "14:03:28 +23.456    +1091.347\r\n14:03:29 +23.456    +1091.347\r\n" + kEnd +
+                kHeader + "junk\r\n" + kEnd);
+    const RecordingFile& file = parser.File();
+    using Place = std::optional<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(file.PlaceOfLine(1), (Place{{0, 0}}));
+    EXPECT_EQ(file.PlaceOfLine(4), (Place{{0, 1}}));
+    EXPECT_EQ(file.PlaceOfLine(6), (Place{{0, 2}}));
+    EXPECT_EQ(file.PlaceOfLine(7), (Place{{0, 2}}));
+    EXPECT_EQ(file.PlaceOfLine(9), Place{});
+}
+
 // An endless line, as from /dev/zero, is dropped as it arrives.
 TEST(RecordingParser, HoldsNoPartOfALongLine) {
     RecordingParser parser;

@@ -88,6 +88,22 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     ASSERT_EQ(window.Problems()->count(), 1);
     EXPECT_EQ(window.Problems()->item(0)->text(), "line 1: text outside a recording: notes");
 
+    // The table follows the unit.
+    window.FahrenheitAction()->setChecked(true);
+    EXPECT_EQ(window.Recordings()->horizontalHeaderItem(4)->text(), "Min °F");
+    EXPECT_EQ(window.Recordings()->item(0, 4)->text(), "77.000");
+    window.FahrenheitAction()->setChecked(false);
+    EXPECT_EQ(window.Recordings()->item(0, 4)->text(), "25.000");
+
+    // A double click on a problem shows its place: here the start of the first recording.
+    QListWidgetItem* problem = window.Problems()->item(0);
+    emit window.Problems()->itemDoubleClicked(problem);
+    EXPECT_EQ(window.Recordings()->Chosen(), (std::vector<std::size_t>{0, 1}));
+    const PlotRange shown = window.Plot()->Range();
+    EXPECT_LE(shown.lastSecond - shown.firstSecond, 600);
+    EXPECT_LT(shown.firstSecond, 10 * 3600);
+    EXPECT_GT(shown.lastSecond, 10 * 3600);
+
     // Never over the recordings themselves.
     EXPECT_EQ(window.ExportCsv(path), ExportResult::WouldOverwriteSource);
     EXPECT_EQ(window.ExportImage(path), ExportResult::WouldOverwriteSource);
@@ -97,7 +113,7 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll().count('\n'), 1201);
+    EXPECT_EQ(written.readAll().count('\n'), 2401);
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
     EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
