@@ -27,6 +27,8 @@ struct FileRead {
 // The tail after bytes that followed it.
 void KeepTail(std::string& tail, std::string_view bytes);
 
-// Reads the whole file as it is now. The parser is left unfinished, so that a
-// file still being written can be followed from where this read stopped.
+// Reads the whole file as it is now; a large one in pieces side by side, one per
+// core, joined at the line ends they were cut at. The parser is left
+// unfinished, so that a file still being written can be followed from where this
+// read stopped. progress is called from the calling thread.
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});

@@ -162,6 +162,10 @@ bool RecordingParser::AddReading(const ReadingLine& reading) {
     if (seconds > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
+    if (!m_anyReading) {
+        m_firstSecondOfDay = reading.secondOfDay;
+        m_firstAfterHeader = m_anyHeader;
+    }
     m_day = day;
     m_anyReading = true;
     m_firstOfRecording = false;
@@ -173,6 +177,7 @@ bool RecordingParser::AddReading(const ReadingLine& reading) {
 }
 
 void RecordingParser::AddHeader() {
+    m_anyHeader = true;
     if (m_inRecording) {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
@@ -203,4 +208,78 @@ void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
         }
     }
     m_file.problems.push_back({m_line, kind, std::move(excerpt)});
+}
+
+void RecordingParser::StartInsideRecording() {
+    m_file.recordings.push_back({});
+    m_inRecording = true;
+    m_startedInside = true;
+    m_atFileStart = false;
+}
+
+bool RecordingParser::Join(RecordingParser&& next) {
+    if (!m_inRecording || !m_unfinishedLine.empty() || m_skippingLongLine ||
+        !next.m_startedInside) {
+        return false;
+    }
+    // The day of next's first reading, by the rule its place calls for.
+    std::int64_t days = m_day;
+    if (m_anyReading && next.m_anyReading) {
+        const std::int32_t step = next.m_firstSecondOfDay - m_lastSecondOfDay;
+        const bool newRecording = next.m_firstAfterHeader || m_firstOfRecording;
+        if (newRecording ? step < 0 : step < -kHalfDay) {
+            ++days;
+        }
+    }
+    const std::int64_t shift = days * kSecondsPerDay;
+    RecordingFile& joined = next.m_file;
+    for (const Reading& reading : joined.readings) {
+        if (reading.seconds + shift > std::numeric_limits<std::int32_t>::max()) {
+            return false;
+        }
+    }
+
+    const std::size_t lines = m_line;
+    const std::size_t readingsBefore = m_file.readings.size();
+    m_file.readings.reserve(readingsBefore + joined.readings.size());
+    for (const Reading& reading : joined.readings) {
+        m_file.readings.push_back({static_cast<std::int32_t>(reading.seconds + shift),
+                                   reading.milliCelsius, reading.milliOhms});
+    }
+    const Recording& continued = joined.recordings.front();
+    m_file.recordings.back().readingCount += continued.readingCount;
+    if (continued.Ended()) {
+        m_file.recordings.back().endLine = continued.endLine + lines;
+    }
+    for (std::size_t i = 1; i < joined.recordings.size(); ++i) {
+        Recording recording = joined.recordings[i];
+        recording.headerLine += lines;
+        recording.firstReading += readingsBefore;
+        recording.endLine += recording.Ended() ? lines : 0;
+        m_file.recordings.push_back(recording);
+    }
+    for (Problem& problem : joined.problems) {
+        if (m_file.problems.size() == kMostProblemsKept) {
+            ++m_file.problemsNotKept;
+            continue;
+        }
+        problem.line += lines;
+        m_file.problems.push_back(std::move(problem));
+    }
+    m_file.problemsNotKept += joined.problemsNotKept;
+
+    m_line += next.m_line;
+    m_unfinishedLine = std::move(next.m_unfinishedLine);
+    m_skippingLongLine = next.m_skippingLongLine;
+    m_inRecording = next.m_inRecording;
+    if (next.m_anyHeader || next.m_anyReading) {
+        m_firstOfRecording = next.m_firstOfRecording;
+    }
+    if (next.m_anyReading) {
+        m_lastSecondOfDay = next.m_lastSecondOfDay;
+        m_anyReading = true;
+    }
+    m_day = days + next.m_day;
+    m_anyHeader = m_anyHeader || next.m_anyHeader;
+    return true;
 }

@@ -30,6 +30,17 @@ public:
     // as its vector grows.
     void ReserveFor(std::uint64_t fileBytes);
 
+    // For reading a file in pieces side by side: this parser reads bytes that
+    // follow, from a line end on, those that another parser reads. It takes them
+    // as inside a recording; Join tells whether that held.
+    void StartInsideRecording();
+    // Takes on what next, started inside a recording, read of the bytes after
+    // this parser's, which end at a line end; as if this parser had read them
+    // too. False, and nothing changed, when next's start did not hold (this
+    // parser ended outside a recording) or its times would not fit: then the
+    // bytes are to be read by this parser itself.
+    bool Join(RecordingParser&& next);
+
 private:
     void ParseLines(std::string_view bytes);
     void ParseLine(std::string_view text);
@@ -52,4 +63,10 @@ private:
     bool m_anyReading = false;
     std::int32_t m_lastSecondOfDay = 0;
     std::int64_t m_day = 0;
+    // Of a parser started inside a recording: its first recording is the one
+    // it started in, and what its first reading needs to be placed in time.
+    bool m_startedInside = false;
+    bool m_anyHeader = false;
+    std::int32_t m_firstSecondOfDay = 0;
+    bool m_firstAfterHeader = false;
 };

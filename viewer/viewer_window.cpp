@@ -210,8 +210,11 @@ PlotData ViewerWindow::CurrentData() const {
     if (m_source->Loading()) {
         return {};
     }
-    return {&m_source->File(), &m_source->Pyramid(), m_recordings->Chosen(),
-            m_fahrenheit->isChecked()};
+    return {&m_source->File(),
+            &m_source->Pyramid(),
+            m_recordings->Chosen(),
+            m_fahrenheit->isChecked(),
+            {}};
 }
 
 void ViewerWindow::ShowLoaded() {

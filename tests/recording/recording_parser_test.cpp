@@ -59,6 +59,24 @@ TEST_P(ParsesLines, AlikeWhicheverPiecesTheBytesArriveIn) {
     EXPECT_EQ(Outline(parser.File()), GetParam().outline);
 }
 
+// As a file read in two pieces side by side, cut at each line end in turn.
+TEST_P(ParsesLines, AlikeReadInTwoPiecesJoinedAtAnyLineEnd) {
+    const std::string& bytes = GetParam().bytes;
+    for (std::size_t cut = bytes.find('\n'); cut != std::string::npos;
+         cut = bytes.find('\n', cut + 1)) {
+        RecordingParser first;
+        first.Feed(std::string_view(bytes).substr(0, cut + 1));
+        RecordingParser second;
+        second.StartInsideRecording();
+        second.Feed(std::string_view(bytes).substr(cut + 1));
+        if (!first.Join(std::move(second))) {
+            first.Feed(std::string_view(bytes).substr(cut + 1));
+        }
+        first.Finish();
+        EXPECT_EQ(Outline(first.File()), GetParam().outline) << "cut after byte " << cut;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParsesLines,
     ::testing::Values(
@@ -143,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "?????????????\n"},
         ParseCase{"ALongLastLineWithoutItsLineEnd", kHeader + std::string(5000, '\0'),
                   "R1 open:\nP2 line too long: " + std::string(60, '?') + "\n"},
+        ParseCase{"DaysAcrossPieces",
+                  kHeader + "22:00:00 +1.000     +2.000   \r\n" + kHeader +
+                      "23:00:00 +1.000     +2.000   \r\n01:00:00 +1.000     +2.000   \r\n" +
+                      "00:30:00 +1.000     +2.000   \r\n" + kEnd + kHeader +
+                      "00:10:00 +1.000     +2.000   \r\n" + kEnd,
+                  "R1 open: 79200/1000/2000\nR3 ended: 82800/1000/2000 90000/1000/2000 "
+                  "88200/1000/2000\nR8 ended: 173400/1000/2000\n"
+                  "P3 recording started before the last one ended: Time       t(C)        "
+                  "R(ohm)\n"},
         ParseCase{"BinaryBytes", kHeader + std::string("\x01\x7f\0x", 4) + "\n",
                   "R1 open:\nP2 unknown line: ???x\n"}),
     [](const auto& info) { return info.param.name; });

@@ -43,7 +43,7 @@ TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
     parser.Feed(StepRecording());
     MinMaxPyramid pyramid;
     pyramid.Extend(parser.File().readings);
-    const PlotData data{&parser.File(), &pyramid, {0}, false};
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
     const double start = 10 * 3600;
     const PlotRange range{start, start + 1200, 0, 100, 900, 1400};
 

@@ -28,7 +28,7 @@ protected:
         parser.Feed("Time       t(C)        R(ohm)\r\r\n" + Readings(3600, 3600));
         pyramid.Extend(parser.File().readings);
         plot.resize(800, 500);
-        plot.SetData({&parser.File(), &pyramid, {0}, false});
+        plot.SetData({&parser.File(), &pyramid, {0}, false, {}});
     }
     QRect Area() const { return PlotRenderer::PlotArea(plot.rect()); }
     double Span() const { return plot.Range().lastSecond - plot.Range().firstSecond; }
@@ -89,7 +89,7 @@ TEST_F(PlotInteraction, TheReadoutFollowsTheUnitAndTheViewWithoutAMove) {
                      Qt::NoModifier);
     QApplication::sendEvent(&plot, &move);
     QSignalSpy readout(&plot, &PlotWidget::readout);
-    plot.ChangeUnit({&parser.File(), &pyramid, {0}, true});
+    plot.ChangeUnit({&parser.File(), &pyramid, {0}, true, {}});
     ASSERT_FALSE(readout.isEmpty());
     EXPECT_TRUE(readout.last().at(0).toString().contains("°F"));
     const QString before = readout.last().at(0).toString();
@@ -109,7 +109,7 @@ TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
     plot.SetRange(range);
     parser.Feed(Readings(7200, 60));
     pyramid.Extend(parser.File().readings);
-    plot.DataGrew({&parser.File(), &pyramid, {0}, false});
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false, {}});
     EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 7060);
     EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 7259);
 
@@ -119,7 +119,7 @@ TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
     plot.SetRange(range);
     parser.Feed(Readings(7260, 60));
     pyramid.Extend(parser.File().readings);
-    plot.DataGrew({&parser.File(), &pyramid, {0}, false});
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false, {}});
     EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 4000);
     EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 5000);
 }
