@@ -90,7 +90,8 @@ void RecordingParser::ParseLines(std::string_view bytes) {
         // Nearly every line is a reading inside a recording.
         if (m_inRecording) {
             const char* next = ScanReadingLine(p, end, reading);
-            if (next != nullptr && next - p <= kLongestLine + 1 && AddReading(reading)) {
+            if (next != nullptr && static_cast<std::size_t>(next - p) <= kLongestLine + 1 &&
+                AddReading(reading)) {
                 ++m_line;
                 p = next;
                 continue;
