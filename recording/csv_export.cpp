@@ -1,5 +1,6 @@
 #include "recording/csv_export.h"
 
+#include "recording/local_timestamp.h"
 #include "recording/value_text.h"
 
 #include <charconv>
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr std::size_t kRowsBetweenProgress = 1 << 16;
-constexpr std::size_t kLongestRow = 128;
+constexpr std::size_t kLongestRow = 192;
 constexpr std::size_t kFlushBytes = 1 << 16;
 constexpr std::size_t kLongestNumber = 24;
 
@@ -20,12 +21,17 @@ char* Number(char* p, std::int64_t value) {
 } // namespace
 
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
-              const CsvProgress& progress) {
+              const CsvProgress& progress, std::optional<std::int64_t> firstDate) {
     std::size_t total = 0;
     for (const std::size_t index : recordings) {
         total += file.recordings.at(index).readingCount;
     }
-    std::string buffer = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n";
+    std::string buffer = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms";
+    buffer += firstDate ? ",timestamp\r\n" : "\r\n";
+    std::optional<LocalTimestamp> timestamp;
+    if (firstDate) {
+        timestamp.emplace(*firstDate);
+    }
     std::size_t done = 0;
     for (const std::size_t index : recordings) {
         const std::span<const Reading> readings = file.ReadingsOf(file.recordings[index]);
@@ -42,6 +48,10 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std:
             p = WriteMilli(p, MilliFahrenheit(reading.milliCelsius));
             *p++ = ',';
             p = WriteMilli(p, reading.milliOhms);
+            if (timestamp) {
+                *p++ = ',';
+                p = timestamp->Write(p, reading.seconds);
+            }
             *p++ = '\r';
             *p++ = '\n';
             buffer.append(row, p);

@@ -3,7 +3,9 @@
 #include "recording/recording_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 
@@ -13,7 +15,9 @@ using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // The readings of the given recordings (indices into file.recordings) as CSV by
 // RFC 4180: a header row, CR LF line ends, a point as decimal separator. Recordings
-// are numbered from 1, as the list of recordings shows them. False when progress
-// stopped it.
+// are numbered from 1, as the list of recordings shows them. With the date of the
+// file's first day (days since 1970-01-01), each row ends in its RFC 3339
+// timestamp. False when progress stopped it.
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
-              const CsvProgress& progress = {});
+              const CsvProgress& progress = {},
+              std::optional<std::int64_t> firstDate = std::nullopt);

@@ -153,6 +153,16 @@ std::string DayText(std::int64_t day, std::optional<std::int64_t> firstDate) {
     return "day " + std::to_string(day + 1);
 }
 
+std::int64_t FirstDateFor(std::int64_t startDate, std::int64_t startSecond) {
+    return startDate - DayOf(startSecond);
+}
+
+std::int64_t AssumedStartDate(std::int64_t modifiedDate, std::int64_t lastSecond,
+                              std::int64_t startSecond) {
+    // Counted back through the midnights between the recording's start and the last reading.
+    return modifiedDate - (DayOf(lastSecond) - DayOf(startSecond));
+}
+
 std::int64_t WholeSecond(double second) {
     return static_cast<std::int64_t>(std::floor(Clamped(second)));
 }

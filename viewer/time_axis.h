@@ -50,6 +50,14 @@ std::int64_t WholeSecond(double second);
 // "day 2 13:05:09", or "2026-12-17 13:05:09" with the file's first date.
 std::string MomentText(std::int64_t second, std::optional<std::int64_t> firstDate);
 
+// The file holds no dates. The date of its first day (days since 1970-01-01)
+// when a recording starting at startSecond began on startDate:
+std::int64_t FirstDateFor(std::int64_t startDate, std::int64_t startSecond);
+// and the date a recording starting at startSecond is assumed to have begun on,
+// when the file was last written on modifiedDate, at its last reading, lastSecond.
+std::int64_t AssumedStartDate(std::int64_t modifiedDate, std::int64_t lastSecond,
+                              std::int64_t startSecond);
+
 using TextWidth = std::function<int(std::string_view)>;
 
 // Ticks at the first of the steps 1, 2, 5, 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min,

@@ -1,6 +1,9 @@
 #include "viewer/viewer_window.h"
 
 #include "recording/csv_export.h"
+#include "recording/value_text.h"
+#include "viewer/date_dialog.h"
+#include "viewer/time_axis.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -91,6 +94,7 @@ void ViewerWindow::BuildMenus() {
         m_recordings->SetFahrenheit(m_source->File(), fahrenheit);
         m_plot->ChangeUnit(CurrentData());
     });
+    view->addAction(tr("&Date of recording..."), this, &ViewerWindow::ChooseDate);
     view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
                     &PlotWidget::ResetZoom);
 }
@@ -99,6 +103,7 @@ void ViewerWindow::Open(const QString& path, bool named) {
     m_named = named;
     m_loadProgress->Start();
     m_followState->clear();
+    m_firstDate.reset();
     m_source->Open(path);
     m_recordings->Show(RecordingFile{});
     UpdateTitle();
@@ -203,6 +208,39 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
         painter.end();
         return WriteAll(device, text.data()) ? ExportResult::Written : ExportResult::Failed;
     });
+}
+
+void ViewerWindow::SetFirstDate(std::optional<std::int64_t> firstDate) {
+    m_firstDate = firstDate;
+    m_plot->ChangeUnit(CurrentData());
+}
+
+void ViewerWindow::ChooseDate() {
+    const RecordingFile& file = m_source->File();
+    std::vector<std::size_t> chosen = m_recordings->Chosen();
+    if (chosen.empty() || file.recordings[chosen.back()].readingCount == 0 ||
+        file.readings.empty()) {
+        statusBar()->showMessage(tr("Choose a recording with readings first."), kMessageMs);
+        return;
+    }
+    const std::size_t index = chosen.back();
+    const std::int64_t start = file.ReadingsOf(file.recordings[index]).front().seconds;
+    // QDate counts Julian days; the plot counts days since 1970-01-01.
+    const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    const std::int64_t offered =
+        m_firstDate ? *m_firstDate + DayOf(start)
+                    : AssumedStartDate(
+                          QFileInfo(m_source->Path()).lastModified().date().toJulianDay() - epoch,
+                          file.readings.back().seconds, start);
+    const std::optional<QDate> date = DateDialog::Ask(
+        this,
+        tr("Recording %1, at %2,")
+            .arg(index + 1)
+            .arg(QString::fromStdString(TimeOfDayText(static_cast<std::int32_t>(start)))),
+        QDate::fromJulianDay(offered + epoch), !m_firstDate);
+    if (date) {
+        SetFirstDate(FirstDateFor(date->toJulianDay() - epoch, start));
+    }
 }
 
 PlotData ViewerWindow::CurrentData() const {

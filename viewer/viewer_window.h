@@ -33,6 +33,8 @@ public:
     QListWidget* Problems() const { return m_problems; }
     RecordingSource* Source() const { return m_source; }
     QAction* FahrenheitAction() const { return m_fahrenheit; }
+    // For the first day of the file: days since 1970-01-01.
+    void SetFirstDate(std::optional<std::int64_t> firstDate);
 
 private:
     void BuildMenus();
@@ -48,6 +50,8 @@ private:
     void ShowFailure(const QString& message);
     PlotData CurrentData() const;
     void UpdateTitle();
+    // Asks for the date of the last chosen recording, which dates the whole file.
+    void ChooseDate();
 
     RecordingSource* m_source = new RecordingSource(this);
     PlotWidget* m_plot = new PlotWidget;
@@ -60,4 +64,6 @@ private:
     QAction* m_fahrenheit = nullptr;
     LoadProgress* m_loadProgress = new LoadProgress;
     bool m_named = true;
+    // The date of the file's first day (days since 1970-01-01), once the user gave one.
+    std::optional<std::int64_t> m_firstDate;
 };

@@ -114,6 +114,14 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count('\n'), 2401);
+    written.close();
+
+    // Once the file's first day has a date, the rows have timestamps.
+    window.SetFirstDate(20000);
+    ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readLine().endsWith(",timestamp\r\n"));
+    EXPECT_TRUE(written.readLine().contains(",2024-10-04T10:00:00"));
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
     EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);

@@ -129,4 +129,36 @@ INSTANTIATE_TEST_SUITE_P(Views, ViewLimits,
                                                      {900, 2100}}),
                          [](const auto& info) { return info.param.name; });
 
+struct DateCase {
+    const char* name;
+    std::int64_t modifiedDate;
+    std::int64_t lastSecond;
+    std::int64_t startSecond;
+    std::int64_t assumedStart;
+    std::int64_t firstDate;
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordingDates : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(RecordingDates, CountBackThroughTheMidnights) {
+    const DateCase& c = GetParam();
+    const std::int64_t start = AssumedStartDate(c.modifiedDate, c.lastSecond, c.startSecond);
+    EXPECT_EQ(start, c.assumedStart);
+    EXPECT_EQ(FirstDateFor(start, c.startSecond), c.firstDate);
+}
+
+// The file last written on day 20000 (2024-10-04).
+INSTANTIATE_TEST_SUITE_P(Dates, RecordingDates,
+                         ::testing::Values(DateCase{"SameDay", 20000, 50000, 40000, 20000, 20000},
+                                           DateCase{"LastReadingAfterMidnight", 20000, 86400 + 100,
+                                                    80000, 19999, 19999},
+                                           DateCase{"AnEarlierRecordingDaysBefore", 20000,
+                                                    5 * 86400 + 10, 2 * 86400 + 10, 19997, 19995},
+                                           DateCase{"BeforeTheEpoch", 5, 30 * 86400, 0, -25, -25}),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
