@@ -168,12 +168,13 @@ ExportResult ViewerWindow::ExportCsv(const QString& path) {
         // The dialog runs the event loop, which must not change the readings under the export.
         m_source->SetPaused(true);
         DeviceStream out(device);
-        const bool finished =
-            WriteCsv(out, m_source->File(), m_recordings->Chosen(),
-                     [&](std::size_t done, std::size_t total) {
-                         progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
-                         return !progress.wasCanceled();
-                     });
+        const bool finished = WriteCsv(
+            out, m_source->File(), m_recordings->Chosen(),
+            [&](std::size_t done, std::size_t total) {
+                progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
+                return !progress.wasCanceled();
+            },
+            m_firstDate);
         m_source->SetPaused(false);
         if (!finished) {
             return ExportResult::Cancelled;
@@ -248,11 +249,8 @@ PlotData ViewerWindow::CurrentData() const {
     if (m_source->Loading()) {
         return {};
     }
-    return {&m_source->File(),
-            &m_source->Pyramid(),
-            m_recordings->Chosen(),
-            m_fahrenheit->isChecked(),
-            {}};
+    return {&m_source->File(), &m_source->Pyramid(), m_recordings->Chosen(),
+            m_fahrenheit->isChecked(), m_firstDate};
 }
 
 void ViewerWindow::ShowLoaded() {

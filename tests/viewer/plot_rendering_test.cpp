@@ -119,9 +119,12 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     // Once the file's first day has a date, the rows have timestamps.
     window.SetFirstDate(20000);
     ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readLine().endsWith(",timestamp\r\n"));
-    EXPECT_TRUE(written.readLine().contains(",2024-10-04T10:00:00"));
+    written.setFileName(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << QFileInfo(csv).size();
+    const QByteArray title = written.readLine();
+    EXPECT_TRUE(title.endsWith(",timestamp\r\n"));
+    const QByteArray row = written.readLine();
+    EXPECT_TRUE(row.contains(",2024-10-04T10:00:00"));
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
     EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
