@@ -138,13 +138,20 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(kGridColor);
     const double span = range.lastSecond - range.firstSecond;
-    const std::vector<TimeTick> timeTicks = TimeTicks(
+    std::vector<TimeTick> timeTicks = TimeTicks(
         {range.firstSecond, range.lastSecond}, area.width(),
         [&](std::string_view text) {
             return metrics.horizontalAdvance(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         },
-        data.firstDate);
+        data.overlay ? std::nullopt : data.firstDate);
+    // Overlaid, the axis counts the time since each recording's start.
+    for (TimeTick& tick : timeTicks) {
+        if (data.overlay && !tick.day.empty()) {
+            const std::int64_t day = DayOf(tick.second);
+            tick.day = day == 0 ? "elapsed" : (day > 0 ? "+" : "") + std::to_string(day) + "d";
+        }
+    }
     const auto xOf = [&](const TimeTick& tick) {
         return area.left() +
                (static_cast<double>(tick.second) - range.firstSecond) / span * area.width();
@@ -212,7 +219,9 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
 std::optional<MinMax> ExtremesIn(const PlotData& data, double from, double to) {
     std::optional<MinMax> extremes;
     for (const std::size_t index : data.recordings) {
-        const auto [first, last] = IndicesIn(*data.file, data.file->recordings[index], from, to);
+        const double shift = PlotRenderer::Shift(data, index);
+        const auto [first, last] =
+            IndicesIn(*data.file, data.file->recordings[index], from + shift, to + shift);
         if (first < last) {
             const MinMax found = data.pyramid->Query(data.file->readings, first, last);
             if (extremes) {
@@ -240,6 +249,30 @@ std::pair<double, double> InLowerBand(double low, double high) {
     return {bottom, bottom + whole};
 }
 
+// Which colour is which recording, in the plot's upper right corner.
+void DrawLegend(QPainter& painter, const QRect& area, const PlotData& data) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int rowHeight = metrics.height() + 2;
+    int width = 0;
+    std::vector<QString> names;
+    for (const std::size_t index : data.recordings) {
+        names.push_back(QObject::tr("Recording %1").arg(index + 1));
+        width = std::max(width, metrics.horizontalAdvance(names.back()));
+    }
+    const QRect box(area.right() - width - 40, area.top() + 6, width + 34,
+                    rowHeight * static_cast<int>(names.size()) + 6);
+    painter.setPen(kAxisColor);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRect(box);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int y = box.top() + 3 + rowHeight * static_cast<int>(i) + rowHeight / 2;
+        painter.setPen(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5));
+        painter.drawLine(box.left() + 6, y, box.left() + 22, y);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(box.left() + 28, y + metrics.ascent() / 2 - 1), names[i]);
+    }
+}
+
 } // namespace
 
 QRect PlotRenderer::PlotArea(const QRect& bounds) {
@@ -251,6 +284,23 @@ double PlotRenderer::Temperature(const PlotData& data, std::int32_t milliCelsius
     return data.fahrenheit ? celsius * 9 / 5 + 32 : celsius;
 }
 
+double PlotRenderer::Shift(const PlotData& data, std::size_t recording) {
+    if (!data.overlay || data.file == nullptr) {
+        return 0;
+    }
+    const std::span<const Reading> readings =
+        data.file->ReadingsOf(data.file->recordings[recording]);
+    return readings.empty() ? 0 : readings.front().seconds;
+}
+
+QColor PlotRenderer::RecordingColor(const PlotData& data, std::size_t recording) {
+    static const std::array<QColor, 8> kColors{
+        QColor(192, 57, 43), QColor(36, 113, 163), QColor(39, 174, 96),   QColor(142, 68, 173),
+        QColor(211, 84, 0),  QColor(22, 160, 133), QColor(127, 140, 141), QColor(183, 149, 11)};
+    const auto place = std::find(data.recordings.begin(), data.recordings.end(), recording);
+    return kColors[static_cast<std::size_t>(place - data.recordings.begin()) % kColors.size()];
+}
+
 PlotRange PlotRenderer::FitAll(const PlotData& data) {
     PlotRange range;
     bool any = false;
@@ -260,8 +310,8 @@ PlotRange PlotRenderer::FitAll(const PlotData& data) {
         if (readings.empty()) {
             continue;
         }
-        const double first = readings.front().seconds;
-        const double last = readings.back().seconds;
+        const double first = readings.front().seconds - Shift(data, index);
+        const double last = readings.back().seconds - Shift(data, index);
         range.firstSecond = any ? std::min(range.firstSecond, first) : first;
         range.lastSecond = any ? std::max(range.lastSecond, last) : last;
         any = true;
@@ -316,21 +366,30 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
     const Scale ohms{range.lowOhms, range.highOhms, area};
     const auto t = [&](std::int32_t milli) { return temperature.Y(Temperature(data, milli)); };
     const auto r = [&](std::int32_t milli) { return ohms.Y(Ohms(milli)); };
+    const bool several = data.recordings.size() > 1;
     for (const std::size_t index : data.recordings) {
+        PlotRange shifted = range;
+        shifted.firstSecond += Shift(data, index);
+        shifted.lastSecond += Shift(data, index);
         const std::vector<Column> columns =
-            Columns(data, data.file->recordings[index], range, area);
+            Columns(data, data.file->recordings[index], shifted, area);
+        const QColor temperatureColor = several ? RecordingColor(data, index) : kTemperatureColor;
+        const QColor ohmsColor = several ? RecordingColor(data, index).lighter(160) : kOhmsColor;
         DrawCurve(
-            painter, columns, kOhmsColor,
+            painter, columns, ohmsColor,
             [&](const Column& c) { return r(c.extremes.minMilliOhms); },
             [&](const Column& c) { return r(c.extremes.maxMilliOhms); },
             [&](const Column& c) { return r(c.first.milliOhms); },
             [&](const Column& c) { return r(c.last.milliOhms); });
         DrawCurve(
-            painter, columns, kTemperatureColor,
+            painter, columns, temperatureColor,
             [&](const Column& c) { return t(c.extremes.minMilliCelsius); },
             [&](const Column& c) { return t(c.extremes.maxMilliCelsius); },
             [&](const Column& c) { return t(c.first.milliCelsius); },
             [&](const Column& c) { return t(c.last.milliCelsius); });
     }
     painter.restore();
+    if (several) {
+        DrawLegend(painter, area, data);
+    }
 }

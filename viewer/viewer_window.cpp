@@ -94,6 +94,10 @@ void ViewerWindow::BuildMenus() {
         m_recordings->SetFahrenheit(m_source->File(), fahrenheit);
         m_plot->ChangeUnit(CurrentData());
     });
+    m_overlay = view->addAction(tr("&Overlay recordings from their starts"));
+    m_overlay->setCheckable(true);
+    m_overlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_overlay, &QAction::toggled, this, [this] { m_plot->SetData(CurrentData()); });
     view->addAction(tr("&Date of recording..."), this, &ViewerWindow::ChooseDate);
     view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
                     &PlotWidget::ResetZoom);

@@ -33,6 +33,7 @@ public:
     QListWidget* Problems() const { return m_problems; }
     RecordingSource* Source() const { return m_source; }
     QAction* FahrenheitAction() const { return m_fahrenheit; }
+    QAction* OverlayAction() const { return m_overlay; }
     // For the first day of the file: days since 1970-01-01.
     void SetFirstDate(std::optional<std::int64_t> firstDate);
 
@@ -62,6 +63,7 @@ private:
     // What becomes of the file; messages of the moment cover it only for a while.
     QLabel* m_followState = new QLabel;
     QAction* m_fahrenheit = nullptr;
+    QAction* m_overlay = nullptr;
     LoadProgress* m_loadProgress = new LoadProgress;
     bool m_named = true;
     // The date of the file's first day (days since 1970-01-01), once the user gave one.
