@@ -255,8 +255,14 @@ void DrawLegend(QPainter& painter, const QRect& area, const PlotData& data) {
     const int rowHeight = metrics.height() + 2;
     int width = 0;
     std::vector<QString> names;
+    // A long list would cover the plot: the first ones, and how many more.
+    constexpr std::size_t kMostNamed = 8;
     for (const std::size_t index : data.recordings) {
-        names.push_back(QObject::tr("Recording %1").arg(index + 1));
+        if (names.size() == kMostNamed) {
+            names.push_back(QObject::tr("and %1 more").arg(data.recordings.size() - kMostNamed));
+        } else if (names.size() < kMostNamed) {
+            names.push_back(QObject::tr("Recording %1").arg(index + 1));
+        }
         width = std::max(width, metrics.horizontalAdvance(names.back()));
     }
     const QRect box(area.right() - width - 40, area.top() + 6, width + 34,
@@ -266,8 +272,10 @@ void DrawLegend(QPainter& painter, const QRect& area, const PlotData& data) {
     painter.drawRect(box);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int y = box.top() + 3 + rowHeight * static_cast<int>(i) + rowHeight / 2;
-        painter.setPen(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5));
-        painter.drawLine(box.left() + 6, y, box.left() + 22, y);
+        if (i < kMostNamed) {
+            painter.setPen(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5));
+            painter.drawLine(box.left() + 6, y, box.left() + 22, y);
+        }
         painter.setPen(Qt::black);
         painter.drawText(QPoint(box.left() + 28, y + metrics.ascent() / 2 - 1), names[i]);
     }

@@ -168,8 +168,8 @@ void PlotWidget::paintEvent(QPaintEvent*) {
             const double x = XOf(*m_cursors[i]);
             painter.setPen(QPen(kCursorColor, 1.5));
             painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-            painter.drawText(QPointF(x + 4, area.top() + painter.fontMetrics().ascent() + 2),
-                             names[i]);
+            // At the foot of the line, clear of the cursors' box at the top.
+            painter.drawText(QPointF(x + 4, area.bottom() - 4), names[i]);
         }
     }
     const QString cursors = CursorsText();

@@ -253,8 +253,8 @@ PlotData ViewerWindow::CurrentData() const {
     if (m_source->Loading()) {
         return {};
     }
-    return {&m_source->File(), &m_source->Pyramid(), m_recordings->Chosen(),
-            m_fahrenheit->isChecked(), m_firstDate};
+    return {&m_source->File(),         &m_source->Pyramid(), m_recordings->Chosen(),
+            m_fahrenheit->isChecked(), m_firstDate,          m_overlay->isChecked()};
 }
 
 void ViewerWindow::ShowLoaded() {

@@ -104,6 +104,12 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     EXPECT_LT(shown.firstSecond, 10 * 3600);
     EXPECT_GT(shown.lastSecond, 10 * 3600);
 
+    // Overlaid, both recordings start at 0.
+    window.OverlayAction()->setChecked(true);
+    EXPECT_DOUBLE_EQ(window.Plot()->Range().firstSecond, 0);
+    EXPECT_DOUBLE_EQ(window.Plot()->Range().lastSecond, 1199);
+    window.OverlayAction()->setChecked(false);
+
     // Never over the recordings themselves.
     EXPECT_EQ(window.ExportCsv(path), ExportResult::WouldOverwriteSource);
     EXPECT_EQ(window.ExportImage(path), ExportResult::WouldOverwriteSource);
