@@ -64,6 +64,7 @@ void PlotWidget::DataGrew(PlotData data) {
 
 void PlotWidget::ChangeUnit(PlotData data) {
     m_data = std::move(data);
+    m_fixedTemperature.reset();
     if (m_showsAll) {
         ResetZoom();
         return;
@@ -129,7 +130,20 @@ void PlotWidget::ApplyRange(PlotRange range) {
     Changed();
 }
 
+void PlotWidget::SetFixedTemperature(std::optional<std::pair<double, double>> lowHigh) {
+    m_fixedTemperature = lowHigh;
+    if (!lowHigh) {
+        m_fitsValues = true;
+        ApplyRange(m_range);
+        return;
+    }
+    Changed();
+}
+
 void PlotWidget::Changed() {
+    if (m_fixedTemperature) {
+        std::tie(m_range.lowTemperature, m_range.highTemperature) = *m_fixedTemperature;
+    }
     m_statistics = VisibleStatistics();
     emit statisticsChanged(m_statistics);
     emit cursorsChanged(CursorsText());

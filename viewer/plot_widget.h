@@ -35,6 +35,9 @@ public:
     void ChangeUnit(PlotData data);
     void ResetZoom();
     void ClearCursors();
+    // A temperature axis from low to high in the unit shown, whatever is in view;
+    // nothing to follow the data again. A change of unit lets it follow again.
+    void SetFixedTemperature(std::optional<std::pair<double, double>> lowHigh);
     const std::array<std::optional<ReadingPlace>, 2>& Cursors() const { return m_cursors; }
     QString CursorsText() const;
     QString Statistics() const { return m_statistics; }
@@ -90,6 +93,7 @@ private:
     std::array<std::optional<ReadingPlace>, 2> m_cursors;
     std::size_t m_nextCursor = 0;
     QString m_statistics;
+    std::optional<std::pair<double, double>> m_fixedTemperature;
     std::optional<QPoint> m_rectangleStart;
     std::optional<QPoint> m_dragStart;
     PlotRange m_dragStartRange;

@@ -4,6 +4,7 @@
 #include "recording/value_text.h"
 #include "viewer/date_dialog.h"
 #include "viewer/time_axis.h"
+#include "viewer/value_range_dialog.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -99,6 +100,15 @@ void ViewerWindow::BuildMenus() {
     m_overlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(m_overlay, &QAction::toggled, this, [this] { m_plot->SetData(CurrentData()); });
     view->addAction(tr("&Date of recording..."), this, &ViewerWindow::ChooseDate);
+    view->addAction(tr("&Temperature axis..."), this, [this] {
+        const PlotRange& range = m_plot->Range();
+        const auto chosen = ValueRangeDialog::Ask(
+            this, m_fahrenheit->isChecked() ? QStringLiteral("°F") : QStringLiteral("°C"),
+            {range.lowTemperature, range.highTemperature});
+        if (chosen) {
+            m_plot->SetFixedTemperature(*chosen);
+        }
+    });
     view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
                     &PlotWidget::ResetZoom);
 }

@@ -123,6 +123,19 @@ TEST_F(PlotInteraction, TwoCursorsTellTheDifferencesBetweenThem) {
     EXPECT_FALSE(plot.Cursors()[0] || plot.Cursors()[1]);
 }
 
+TEST_F(PlotInteraction, KeepsATemperatureAxisTheUserFixed) {
+    plot.SetFixedTemperature(std::pair{10.0, 30.0});
+    QWheelEvent wheel(QPointF(Area().center()), plot.mapToGlobal(QPointF(Area().center())), {},
+                      {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&plot, &wheel);
+    EXPECT_DOUBLE_EQ(plot.Range().lowTemperature, 10);
+    EXPECT_DOUBLE_EQ(plot.Range().highTemperature, 30);
+    plot.ResetZoom();
+    EXPECT_DOUBLE_EQ(plot.Range().highTemperature, 30);
+    plot.SetFixedTemperature(std::nullopt);
+    EXPECT_LT(plot.Range().highTemperature, 30);
+}
+
 TEST_F(PlotInteraction, TellsTheStatisticsOfWhatIsInView) {
     PlotRange range = plot.Range();
     // 4200 to 4206: seven readings, 20 + second % 7 runs through 20 to 26 once.
