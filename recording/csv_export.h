@@ -21,3 +21,16 @@ using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
               const CsvProgress& progress = {},
               std::optional<std::int64_t> firstDate = std::nullopt);
+
+// Part of a recording: count of its readings from its first on.
+struct ReadingRun {
+    std::size_t recording = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// The same for parts of recordings; elapsed_s still counts from each recording's
+// start. False also for a run beyond its recording.
+bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const ReadingRun> runs,
+              const CsvProgress& progress = {},
+              std::optional<std::int64_t> firstDate = std::nullopt);

@@ -314,6 +314,28 @@ const Reading& PlotWidget::CursorReading(std::size_t cursor) const {
     return m_data.file->readings[m_cursors[cursor]->reading];
 }
 
+std::vector<ReadingRun> PlotWidget::VisibleRuns() const {
+    std::vector<ReadingRun> runs;
+    if (m_data.file == nullptr) {
+        return runs;
+    }
+    for (const std::size_t index : m_data.recordings) {
+        const std::span<const Reading> readings =
+            m_data.file->ReadingsOf(m_data.file->recordings[index]);
+        const double shift = PlotRenderer::Shift(m_data, index);
+        const auto before = [](const Reading& reading, double s) { return reading.seconds < s; };
+        const auto first =
+            std::lower_bound(readings.begin(), readings.end(), m_range.firstSecond + shift, before);
+        const auto last =
+            std::lower_bound(first, readings.end(), m_range.lastSecond + shift, before);
+        if (first != last) {
+            runs.push_back({index, static_cast<std::size_t>(first - readings.begin()),
+                            static_cast<std::size_t>(last - first)});
+        }
+    }
+    return runs;
+}
+
 QString PlotWidget::VisibleStatistics() const {
     if (m_data.file == nullptr) {
         return {};

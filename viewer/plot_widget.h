@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/csv_export.h"
 #include "viewer/plot_renderer.h"
 
 #include <QPoint>
@@ -41,6 +42,8 @@ public:
     const std::array<std::optional<ReadingPlace>, 2>& Cursors() const { return m_cursors; }
     QString CursorsText() const;
     QString Statistics() const { return m_statistics; }
+    // The readings of each chosen recording that lie in view.
+    std::vector<ReadingRun> VisibleRuns() const;
     // Shows the moment in the middle, at the span shown or at most ten minutes.
     void CenterOn(double second);
 

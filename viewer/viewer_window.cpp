@@ -76,6 +76,10 @@ void ViewerWindow::BuildMenus() {
         ChooseExport(tr("Export recordings as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"),
                      &ViewerWindow::ExportCsv);
     });
+    file->addAction(tr("Export &visible range as CSV..."), this, [this] {
+        ChooseExport(tr("Export visible range as CSV"), tr("CSV files (*.csv)"),
+                     QStringLiteral("csv"), &ViewerWindow::ExportVisibleCsv);
+    });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
         ChooseExport(tr("Export plot as PNG"), tr("PNG images (*.png)"), QStringLiteral("png"),
                      &ViewerWindow::ExportImage);
@@ -174,6 +178,18 @@ void ViewerWindow::ChooseExport(const QString& title, const QString& filter, con
 }
 
 ExportResult ViewerWindow::ExportCsv(const QString& path) {
+    std::vector<ReadingRun> runs;
+    for (const std::size_t index : m_recordings->Chosen()) {
+        runs.push_back({index, 0, m_source->File().recordings[index].readingCount});
+    }
+    return ExportRuns(path, runs);
+}
+
+ExportResult ViewerWindow::ExportVisibleCsv(const QString& path) {
+    return ExportRuns(path, m_plot->VisibleRuns());
+}
+
+ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs) {
     return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
         QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0,
                                  LoadProgress::kScale, this);
@@ -183,7 +199,7 @@ ExportResult ViewerWindow::ExportCsv(const QString& path) {
         m_source->SetPaused(true);
         DeviceStream out(device);
         const bool finished = WriteCsv(
-            out, m_source->File(), m_recordings->Chosen(),
+            out, m_source->File(), std::span<const ReadingRun>(runs),
             [&](std::size_t done, std::size_t total) {
                 progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
                 return !progress.wasCanceled();

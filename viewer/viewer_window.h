@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/csv_export.h"
 #include "viewer/export_target.h"
 #include "viewer/load_progress.h"
 #include "viewer/plot_widget.h"
@@ -25,6 +26,8 @@ public:
 
     // Shows its progress once it takes more than half a second, and can be cancelled.
     ExportResult ExportCsv(const QString& path);
+    // The readings of the chosen recordings that the plot shows.
+    ExportResult ExportVisibleCsv(const QString& path);
     ExportResult ExportImage(const QString& path);
     ExportResult ExportSvg(const QString& path);
 
@@ -39,6 +42,7 @@ public:
 
 private:
     void BuildMenus();
+    ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs);
     void ChooseFile();
     void ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                       ExportResult (ViewerWindow::*exporter)(const QString&));

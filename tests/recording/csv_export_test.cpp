@@ -31,6 +31,22 @@ TEST(CsvExport, WritesTheChosenRecordingsByteForByte) {
                          "3,09:30:02,2,100.000,212.000,1385.000\r\n");
 }
 
+TEST(CsvExport, WritesPartsOfRecordings) {
+    RecordingParser parser;
+    parser.Feed("Time       t(C)        R(ohm)\r\r\n"
+                "10:00:00 +1.000     +2.000   \r\n"
+                "10:00:01 +1.500     +2.000   \r\n"
+                "10:00:02 +2.000     +2.000   \r\n");
+    const std::vector<ReadingRun> middle{{0, 1, 2}};
+    std::ostringstream out;
+    EXPECT_TRUE(WriteCsv(out, parser.File(), std::span<const ReadingRun>(middle)));
+    EXPECT_EQ(out.str(), "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n"
+                         "1,10:00:01,1,1.500,34.700,2.000\r\n"
+                         "1,10:00:02,2,2.000,35.600,2.000\r\n");
+    const std::vector<ReadingRun> beyond{{0, 2, 2}};
+    EXPECT_FALSE(WriteCsv(out, parser.File(), std::span<const ReadingRun>(beyond)));
+}
+
 // Local times across the start of summer time in Berlin, 2026-03-29 at 02:00.
 TEST(CsvExport, AddsLocalTimestampsOnceTheDateIsKnown) {
     const char* const zone = std::getenv("TZ");

@@ -104,6 +104,20 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     EXPECT_LT(shown.firstSecond, 10 * 3600);
     EXPECT_GT(shown.lastSecond, 10 * 3600);
 
+    // Only what is in view: the first recording's minute from 10:05 on.
+    PlotRange minute = window.Plot()->Range();
+    minute.firstSecond = 10 * 3600 + 300;
+    minute.lastSecond = minute.firstSecond + 59.5;
+    window.Plot()->SetRange(minute);
+    const QString visible = folder.filePath("visible.csv");
+    ASSERT_EQ(window.ExportVisibleCsv(visible), ExportResult::Written);
+    QFile visibleRows(visible);
+    ASSERT_TRUE(visibleRows.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = visibleRows.readAll().split('\n');
+    ASSERT_EQ(rows.size(), 62);
+    EXPECT_TRUE(rows[1].startsWith("1,10:05:00,300,"));
+    EXPECT_TRUE(rows[60].startsWith("1,10:05:59,359,"));
+
     // Overlaid, both recordings start at 0.
     window.OverlayAction()->setChecked(true);
     EXPECT_DOUBLE_EQ(window.Plot()->Range().firstSecond, 0);
