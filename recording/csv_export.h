@@ -3,7 +3,9 @@
 #include "recording/recording_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 
@@ -13,7 +15,22 @@ using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // The readings of the given recordings (indices into file.recordings) as CSV by
 // RFC 4180: a header row, CR LF line ends, a point as decimal separator. Recordings
-// are numbered from 1, as the list of recordings shows them. False when progress
-// stopped it.
+// are numbered from 1, as the list of recordings shows them. With the date of the
+// file's first day (days since 1970-01-01), each row ends in its RFC 3339
+// timestamp. False when progress stopped it.
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
-              const CsvProgress& progress = {});
+              const CsvProgress& progress = {},
+              std::optional<std::int64_t> firstDate = std::nullopt);
+
+// Part of a recording: count of its readings from its first on.
+struct ReadingRun {
+    std::size_t recording = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// The same for parts of recordings; elapsed_s still counts from each recording's
+// start. False also for a run beyond its recording.
+bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const ReadingRun> runs,
+              const CsvProgress& progress = {},
+              std::optional<std::int64_t> firstDate = std::nullopt);

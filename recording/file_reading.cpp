@@ -1,51 +1,193 @@
 #include "recording/file_reading.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
+// Smaller files are read by one thread: starting more costs more than it saves.
+constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
+constexpr unsigned kMostPieces = 8;
+constexpr std::chrono::milliseconds kProgressPeriod{20};
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// A part of the file from a line end on, read by a parser of its own.
+struct Piece {
+    std::uint64_t begin = 0;
+    // Past the last byte; the last piece reads on to the end of the file.
+    std::uint64_t end = 0;
+    bool last = false;
+    RecordingParser parser;
+    std::string tail;
+    bool failed = false;
 };
 
-} // namespace
-
-FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
-    FileRead result;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    std::error_code sizeError;
-    if (!file || std::filesystem::is_directory(path, sizeError)) {
-        result.error = std::strerror(file ? EISDIR : errno);
-        return result;
+// Feeds the piece's bytes to parser, adding their count to done as it goes;
+// false when the file could not be read.
+bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
+               std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.seekg(static_cast<std::streamoff>(piece.begin))) {
+        return false;
     }
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    const std::uint64_t total = sizeError ? 0 : size;
-    RecordingParser parser;
-    parser.ReserveFor(total);
     std::vector<char> chunk(kChunkBytes);
-    for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+    std::uint64_t at = piece.begin;
+    while (!stop && (piece.last || at < piece.end)) {
+        const std::uint64_t wanted =
+            piece.last ? chunk.size() : std::min<std::uint64_t>(chunk.size(), piece.end - at);
+        file.read(chunk.data(), static_cast<std::streamsize>(wanted));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        if (got == 0) {
+            return piece.last && !file.bad();
+        }
+        const std::string_view bytes(chunk.data(), got);
+        parser.Feed(bytes);
+        if (piece.last) {
+            KeepTail(piece.tail, bytes);
+        }
+        at += got;
+        done += got;
+    }
+    return true;
+}
+
+// Where the line that holds offset ends, plus one; size when no line end follows.
+std::uint64_t NextLineStart(std::ifstream& file, std::uint64_t offset, std::uint64_t size) {
+    std::vector<char> block(1 << 16);
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(offset));
+    while (offset < size) {
+        file.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(file.gcount());
         if (got == 0) {
             break;
         }
-        parser.Feed(std::string_view(chunk.data(), got));
-        result.bytes += got;
-        if (progress && !progress(result.bytes, total)) {
+        const auto* lineEnd = static_cast<const char*>(std::memchr(block.data(), '\n', got));
+        if (lineEnd != nullptr) {
+            return offset + static_cast<std::uint64_t>(lineEnd - block.data()) + 1;
+        }
+        offset += got;
+    }
+    return size;
+}
+
+// Pieces that start at line ends, about equal in size, one per core.
+std::vector<Piece> Pieces(const std::string& path, std::uint64_t size) {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const auto count = static_cast<unsigned>(
+        std::min<std::uint64_t>({cores, kMostPieces, size / kLeastBytesPerPiece + 1}));
+    std::vector<Piece> pieces(1);
+    std::ifstream file(path, std::ios::binary);
+    for (unsigned k = 1; k < count; ++k) {
+        const std::uint64_t begin = NextLineStart(file, size / count * k, size);
+        if (begin >= size || begin <= pieces.back().begin) {
+            break;
+        }
+        pieces.back().end = begin;
+        pieces.emplace_back().begin = begin;
+        pieces.back().parser.StartInsideRecording();
+    }
+    pieces.back().last = true;
+    // The first piece's readings grow into those of the whole file.
+    pieces.front().parser.ReserveFor(size);
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        Piece& piece = pieces[k];
+        piece.parser.ReserveFor(piece.last ? size - piece.begin : piece.end - piece.begin);
+    }
+    return pieces;
+}
+
+} // namespace
+
+void KeepTail(std::string& tail, std::string_view bytes) {
+    if (bytes.size() >= kTailBytes) {
+        tail.assign(bytes.substr(bytes.size() - kTailBytes));
+        return;
+    }
+    tail.append(bytes);
+    if (tail.size() > kTailBytes) {
+        tail.erase(0, tail.size() - kTailBytes);
+    }
+}
+
+FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
+    FileRead result;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        result.error = std::strerror(EISDIR);
+        return result;
+    }
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe) {
+            result.error = std::strerror(errno);
             return result;
         }
     }
-    if (std::ferror(file.get())) {
-        result.error = std::strerror(errno);
+    // Not a regular file (a pipe, a device): read as it comes, by one thread.
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+    const std::uint64_t total = error ? 0 : fileSize;
+    std::vector<Piece> pieces = Pieces(path, total);
+
+    std::atomic<std::uint64_t> done = 0;
+    std::atomic<bool> stop = false;
+    std::mutex mutex;
+    std::condition_variable pieceRead;
+    std::size_t piecesRead = 0;
+    std::vector<std::thread> readers;
+    for (Piece& piece : pieces) {
+        readers.emplace_back([&] {
+            piece.failed = !ReadPiece(path, piece, piece.parser, done, stop);
+            const std::lock_guard lock(mutex);
+            ++piecesRead;
+            pieceRead.notify_one();
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        while (!pieceRead.wait_for(lock, kProgressPeriod,
+                                   [&] { return piecesRead == pieces.size(); })) {
+            if (progress && !stop && !progress(done, total)) {
+                stop = true;
+            }
+        }
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    if (stop) {
         return result;
     }
+    if (progress) {
+        progress(done, total);
+    }
+
+    // The pieces joined in order; one whose start was not inside a recording, as
+    // its parser took it, is read again after the pieces before it.
+    RecordingParser& parser = pieces.front().parser;
+    bool failed = pieces.front().failed;
+    for (std::size_t k = 1; k < pieces.size() && !failed; ++k) {
+        failed = pieces[k].failed;
+        if (!failed && !parser.Join(std::move(pieces[k].parser))) {
+            std::atomic<std::uint64_t> again = 0;
+            failed = !ReadPiece(path, pieces[k], parser, again, stop);
+        }
+    }
+    if (failed) {
+        result.error = std::strerror(EIO);
+        return result;
+    }
+    result.bytes = done;
+    result.tail = std::move(pieces.back().tail);
     // A reservation far above what the file held is given back.
     Readings& readings = parser.File().readings;
     if (readings.capacity() - readings.size() > readings.size() / 8) {

@@ -6,18 +6,29 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Called as the file is read, with the bytes read so far and the file's size;
 // returning false stops the reading.
 using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
+inline constexpr std::size_t kTailBytes = 256;
+
 struct FileRead {
     // Empty when the file could not be read (error says why) or the reading was stopped.
     std::optional<RecordingParser> parser;
     std::uint64_t bytes = 0;
+    // The last bytes read, up to kTailBytes of them: if they change, the file was
+    // written over rather than appended to.
+    std::string tail;
     std::string error;
 };
 
-// Reads the whole file as it is now. The parser is left unfinished, so that a
-// file still being written can be followed from where this read stopped.
+// The tail after bytes that followed it.
+void KeepTail(std::string& tail, std::string_view bytes);
+
+// Reads the whole file as it is now; a large one in pieces side by side, one per
+// core, joined at the line ends they were cut at. The parser is left
+// unfinished, so that a file still being written can be followed from where this
+// read stopped. progress is called from the calling thread.
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});

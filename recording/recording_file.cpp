@@ -1,5 +1,7 @@
 #include "recording/recording_file.h"
 
+#include <algorithm>
+
 std::string_view Describe(ProblemKind kind) {
     switch (kind) {
     case ProblemKind::TextOutsideRecording:
@@ -16,6 +18,8 @@ std::string_view Describe(ProblemKind kind) {
         return "value out of range";
     case ProblemKind::UnknownLine:
         return "unknown line";
+    case ProblemKind::LongLine:
+        return "line too long";
     }
     return "unknown line";
 }
@@ -28,4 +32,32 @@ std::size_t RecordingFile::BytesHeld() const {
         bytes += problem.excerpt.capacity();
     }
     return bytes;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>>
+RecordingFile::PlaceOfLine(std::size_t line) const {
+    if (recordings.empty()) {
+        return std::nullopt;
+    }
+    const auto after = std::upper_bound(
+        recordings.begin(), recordings.end(), line,
+        [](std::size_t l, const Recording& recording) { return l < recording.headerLine; });
+    const auto index =
+        static_cast<std::size_t>(after == recordings.begin() ? 0 : after - recordings.begin() - 1);
+    const Recording& recording = recordings[index];
+    if (recording.readingCount == 0) {
+        return std::nullopt;
+    }
+    // Every line of the block after its header is a reading or a problem.
+    const auto lineOf = [](const Problem& problem, std::size_t l) { return problem.line < l; };
+    const auto firstProblem =
+        std::upper_bound(problems.begin(), problems.end(), recording.headerLine,
+                         [](std::size_t l, const Problem& problem) { return l < problem.line; });
+    const auto lastProblem = std::lower_bound(firstProblem, problems.end(), line, lineOf);
+    const std::size_t linesBefore =
+        line > recording.headerLine ? line - recording.headerLine - 1 : 0;
+    const auto problemsBefore = static_cast<std::size_t>(lastProblem - firstProblem);
+    const std::size_t readingsBefore = linesBefore - std::min(linesBefore, problemsBefore);
+    return std::pair{index,
+                     recording.firstReading + std::min(readingsBefore, recording.readingCount - 1)};
 }

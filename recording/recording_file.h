@@ -3,9 +3,11 @@
 #include "recording/reading.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One block of the file: a header line, its readings and, unless the block was
@@ -28,6 +30,7 @@ enum class ProblemKind {
     TornLine,
     ValueOutOfRange,
     UnknownLine,
+    LongLine,
 };
 
 std::string_view Describe(ProblemKind kind);
@@ -44,10 +47,16 @@ struct RecordingFile {
     Readings readings;
     std::vector<Recording> recordings;
     std::vector<Problem> problems;
+    // Problems found beyond those kept.
+    std::size_t problemsNotKept = 0;
 
     std::span<const Reading> ReadingsOf(const Recording& recording) const {
         return std::span(readings).subspan(recording.firstReading, recording.readingCount);
     }
+    // The recording whose block holds the line (or the first one, for a line
+    // before any) and, as an index into readings, its reading at or next after
+    // the line; nothing when that recording has no readings.
+    std::optional<std::pair<std::size_t, std::size_t>> PlaceOfLine(std::size_t line) const;
     // Memory held for the file's contents, for the cost per reading.
     std::size_t BytesHeld() const;
 };

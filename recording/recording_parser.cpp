@@ -1,5 +1,6 @@
 #include "recording/recording_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,7 @@ namespace {
 constexpr std::int32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
 constexpr std::size_t kExcerptLength = 60;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The shortest reading line, with its line end.
 constexpr std::uint64_t kShortestReadingBytes = 31;
 
@@ -26,24 +28,51 @@ void RecordingParser::ReserveFor(std::uint64_t fileBytes) {
 }
 
 void RecordingParser::Feed(std::string_view bytes) {
-    if (!m_unfinishedLine.empty()) {
+    if (m_skippingLongLine) {
         const std::size_t lineEnd = bytes.find('\n');
         if (lineEnd == std::string_view::npos) {
-            m_unfinishedLine.append(bytes);
             return;
         }
-        m_unfinishedLine.append(bytes.substr(0, lineEnd + 1));
-        ParseLine(WithoutLineEnd(m_unfinishedLine));
+        m_skippingLongLine = false;
+        bytes.remove_prefix(lineEnd + 1);
+    }
+    if (!m_unfinishedLine.empty()) {
+        const std::size_t lineEnd = bytes.find('\n');
+        const std::size_t length = lineEnd == std::string_view::npos ? bytes.size() : lineEnd;
+        if (m_unfinishedLine.size() + length > kLongestLine) {
+            m_unfinishedLine.append(bytes.substr(0, std::min(length, kExcerptLength)));
+            SkipLongLine(m_unfinishedLine, lineEnd == std::string_view::npos);
+            if (lineEnd == std::string_view::npos) {
+                return;
+            }
+        } else if (lineEnd == std::string_view::npos) {
+            m_unfinishedLine.append(bytes);
+            return;
+        } else {
+            m_unfinishedLine.append(bytes.substr(0, lineEnd + 1));
+            ParseLine(WithoutLineEnd(m_unfinishedLine));
+        }
         m_unfinishedLine.clear();
         bytes.remove_prefix(lineEnd + 1);
     }
     const std::size_t lastLineEnd = bytes.rfind('\n');
-    if (lastLineEnd == std::string_view::npos) {
-        m_unfinishedLine.assign(bytes);
-        return;
+    if (lastLineEnd != std::string_view::npos) {
+        ParseLines(bytes.substr(0, lastLineEnd + 1));
+        bytes.remove_prefix(lastLineEnd + 1);
     }
-    ParseLines(bytes.substr(0, lastLineEnd + 1));
-    m_unfinishedLine.assign(bytes.substr(lastLineEnd + 1));
+    if (bytes.size() > kLongestLine) {
+        SkipLongLine(bytes, true);
+    } else {
+        m_unfinishedLine.assign(bytes);
+    }
+}
+
+void RecordingParser::SkipLongLine(std::string_view start, bool restToCome) {
+    ++m_line;
+    m_atFileStart = false;
+    AddProblem(ProblemKind::LongLine, start);
+    m_unfinishedLine.clear();
+    m_skippingLongLine = restToCome;
 }
 
 void RecordingParser::Finish() {
@@ -61,20 +90,30 @@ void RecordingParser::ParseLines(std::string_view bytes) {
         // Nearly every line is a reading inside a recording.
         if (m_inRecording) {
             const char* next = ScanReadingLine(p, end, reading);
-            if (next != nullptr && AddReading(reading)) {
+            if (next != nullptr && static_cast<std::size_t>(next - p) <= kLongestLine + 1 &&
+                AddReading(reading)) {
                 ++m_line;
                 p = next;
                 continue;
             }
         }
         const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        ParseLine(WithoutLineEnd(std::string_view(p, lineEnd)));
+        if (lineEnd - p > static_cast<std::ptrdiff_t>(kLongestLine)) {
+            SkipLongLine(std::string_view(p, lineEnd), false);
+        } else {
+            ParseLine(WithoutLineEnd(std::string_view(p, lineEnd)));
+        }
         p = lineEnd + 1;
     }
 }
 
 void RecordingParser::ParseLine(std::string_view text) {
     ++m_line;
+    // Editors that save as UTF-8 may put a byte-order mark before the first line.
+    if (m_atFileStart && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    m_atFileStart = false;
     ReadingLine reading;
     switch (ParseReadingLine(text, reading)) {
     case ReadingParse::Read:
@@ -124,6 +163,10 @@ bool RecordingParser::AddReading(const ReadingLine& reading) {
     if (seconds > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
+    if (!m_anyReading) {
+        m_firstSecondOfDay = reading.secondOfDay;
+        m_firstAfterHeader = m_anyHeader;
+    }
     m_day = day;
     m_anyReading = true;
     m_firstOfRecording = false;
@@ -135,6 +178,7 @@ bool RecordingParser::AddReading(const ReadingLine& reading) {
 }
 
 void RecordingParser::AddHeader() {
+    m_anyHeader = true;
     if (m_inRecording) {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
@@ -153,6 +197,10 @@ void RecordingParser::AddEnd() {
 }
 
 void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
+    if (m_file.problems.size() == kMostProblemsKept) {
+        ++m_file.problemsNotKept;
+        return;
+    }
     // Bytes that would upset a terminal or a list show as '?'.
     std::string excerpt(text.substr(0, kExcerptLength));
     for (char& c : excerpt) {
@@ -161,4 +209,78 @@ void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
         }
     }
     m_file.problems.push_back({m_line, kind, std::move(excerpt)});
+}
+
+void RecordingParser::StartInsideRecording() {
+    m_file.recordings.push_back({});
+    m_inRecording = true;
+    m_startedInside = true;
+    m_atFileStart = false;
+}
+
+bool RecordingParser::Join(RecordingParser&& next) {
+    if (!m_inRecording || !m_unfinishedLine.empty() || m_skippingLongLine ||
+        !next.m_startedInside) {
+        return false;
+    }
+    // The day of next's first reading, by the rule its place calls for.
+    std::int64_t days = m_day;
+    if (m_anyReading && next.m_anyReading) {
+        const std::int32_t step = next.m_firstSecondOfDay - m_lastSecondOfDay;
+        const bool newRecording = next.m_firstAfterHeader || m_firstOfRecording;
+        if (newRecording ? step < 0 : step < -kHalfDay) {
+            ++days;
+        }
+    }
+    const std::int64_t shift = days * kSecondsPerDay;
+    RecordingFile& joined = next.m_file;
+    for (const Reading& reading : joined.readings) {
+        if (reading.seconds + shift > std::numeric_limits<std::int32_t>::max()) {
+            return false;
+        }
+    }
+
+    const std::size_t lines = m_line;
+    const std::size_t readingsBefore = m_file.readings.size();
+    m_file.readings.reserve(readingsBefore + joined.readings.size());
+    for (const Reading& reading : joined.readings) {
+        m_file.readings.push_back({static_cast<std::int32_t>(reading.seconds + shift),
+                                   reading.milliCelsius, reading.milliOhms});
+    }
+    const Recording& continued = joined.recordings.front();
+    m_file.recordings.back().readingCount += continued.readingCount;
+    if (continued.Ended()) {
+        m_file.recordings.back().endLine = continued.endLine + lines;
+    }
+    for (std::size_t i = 1; i < joined.recordings.size(); ++i) {
+        Recording recording = joined.recordings[i];
+        recording.headerLine += lines;
+        recording.firstReading += readingsBefore;
+        recording.endLine += recording.Ended() ? lines : 0;
+        m_file.recordings.push_back(recording);
+    }
+    for (Problem& problem : joined.problems) {
+        if (m_file.problems.size() == kMostProblemsKept) {
+            ++m_file.problemsNotKept;
+            continue;
+        }
+        problem.line += lines;
+        m_file.problems.push_back(std::move(problem));
+    }
+    m_file.problemsNotKept += joined.problemsNotKept;
+
+    m_line += next.m_line;
+    m_unfinishedLine = std::move(next.m_unfinishedLine);
+    m_skippingLongLine = next.m_skippingLongLine;
+    m_inRecording = next.m_inRecording;
+    if (next.m_anyHeader || next.m_anyReading) {
+        m_firstOfRecording = next.m_firstOfRecording;
+    }
+    if (next.m_anyReading) {
+        m_lastSecondOfDay = next.m_lastSecondOfDay;
+        m_anyReading = true;
+    }
+    m_day = days + next.m_day;
+    m_anyHeader = m_anyHeader || next.m_anyHeader;
+    return true;
 }

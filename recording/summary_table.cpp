@@ -42,4 +42,7 @@ void WriteProblems(std::ostream& out, std::string_view path, const RecordingFile
         }
         out << '\n';
     }
+    if (file.problemsNotKept > 0) {
+        out << path << ": " << file.problemsNotKept << " more problems not listed\n";
+    }
 }

@@ -24,7 +24,8 @@ char* WriteClock(char* p, std::int32_t seconds) {
 } // namespace
 
 char* WriteTimeOfDay(char* p, std::int32_t seconds) {
-    return WriteClock(p, seconds % kSecondsPerDay);
+    // Before the first midnight, too, the clock reads the time of the day before.
+    return WriteClock(p, (seconds % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay);
 }
 
 char* WriteMilli(char* p, std::int64_t milli) {
@@ -45,13 +46,18 @@ std::string TimeOfDayText(std::int32_t seconds) {
     return {text, WriteTimeOfDay(text, seconds)};
 }
 
-std::string DurationText(std::int32_t seconds) {
+std::string DurationText(std::int64_t seconds) {
+    // A recording whose clock was set back, as in autumn, can end before it began.
+    const std::uint64_t magnitude =
+        seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
     char text[kLongestText];
-    const std::string clock(text, WriteClock(text, seconds % kSecondsPerDay));
-    if (seconds < kSecondsPerDay) {
-        return clock;
+    const std::string clock(
+        text, WriteClock(text, static_cast<std::int32_t>(magnitude % kSecondsPerDay)));
+    const std::string sign = seconds < 0 ? "-" : "";
+    if (magnitude < kSecondsPerDay) {
+        return sign + clock;
     }
-    return std::to_string(seconds / kSecondsPerDay) + "d " + clock;
+    return sign + std::to_string(magnitude / kSecondsPerDay) + "d " + clock;
 }
 
 std::string MilliText(std::int64_t milli) {

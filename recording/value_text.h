@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// "hh:mm:ss" of a moment on the file's timeline.
+// "hh:mm:ss" of a moment on the file's timeline, also before its first midnight.
 std::string TimeOfDayText(std::int32_t seconds);
-// "hh:mm:ss", or "Nd hh:mm:ss" from a day on.
-std::string DurationText(std::int32_t seconds);
+// "hh:mm:ss", or "Nd hh:mm:ss" from a day on; negative ones with a "-" before.
+std::string DurationText(std::int64_t seconds);
 // A value in thousandths with its three decimals, exactly: "-5.100".
 std::string MilliText(std::int64_t milli);
 

@@ -3,9 +3,10 @@
 #include "recording/csv_export.h"
 #include "recording/file_reading.h"
 #include "recording/summary_table.h"
+#include "viewer/export_target.h"
 
+#include <QFile>
 #include <charconv>
-#include <fstream>
 #include <numeric>
 #include <vector>
 
@@ -36,6 +37,11 @@ std::optional<std::size_t> RecordingNumber(const std::string& text) {
     return number;
 }
 
+// Paths on the command line are bytes, as the file system has them.
+QString PathOf(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
 } // namespace
 
 ViewerArguments ParseArguments(std::span<const std::string> arguments) {
@@ -64,7 +70,9 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
             if (!parsed.recording) {
                 return Bad("--recording needs a number from 1 on, not " + arguments[i]);
             }
-        } else if (argument.starts_with("-") && argument != "-") {
+        } else if (argument == "-") {
+            return Bad("- (standard input) cannot be followed or read twice; name a file");
+        } else if (argument.starts_with("-")) {
             return Bad("unknown option " + argument);
         } else {
             files.push_back(argument);
@@ -98,6 +106,12 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     case ViewerArguments::Mode::Csv:
         break;
     }
+    if (arguments.mode == ViewerArguments::Mode::Csv &&
+        IsSameFile(PathOf(arguments.file), PathOf(arguments.csvOut))) {
+        err << "teskvarnol-viewer: " << arguments.csvOut << " is the recording file "
+            << arguments.file << "; the export would overwrite it\n";
+        return kBadArguments;
+    }
     FileRead read = ReadRecordingFile(arguments.file);
     if (!read.parser) {
         err << "teskvarnol-viewer: cannot read " << arguments.file << ": " << read.error << "\n";
@@ -122,12 +136,13 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
         chosen.resize(file.recordings.size());
         std::iota(chosen.begin(), chosen.end(), std::size_t{0});
     }
-    std::ofstream csv(arguments.csvOut, std::ios::binary);
-    if (csv) {
-        WriteCsv(csv, file, chosen);
-        csv.close();
-    }
-    if (!csv) {
+    const ExportResult written =
+        ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), [&](QIODevice& device) {
+            DeviceStream csv(device);
+            WriteCsv(csv, file, chosen);
+            return csv ? ExportResult::Written : ExportResult::Failed;
+        });
+    if (written != ExportResult::Written) {
         err << "teskvarnol-viewer: cannot write " << arguments.csvOut << "\n";
         return kUnreadable;
     }

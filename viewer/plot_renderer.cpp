@@ -2,9 +2,11 @@
 
 #include "instrument/fahrenheit.h"
 #include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
 #include <QFontMetrics>
 #include <QLineF>
+#include <QObject>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,12 +18,10 @@ constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 80;
 constexpr int kTopMargin = 30;
 constexpr int kBottomMargin = 40;
-constexpr int kMinTimeTickSpacing = 90;
 constexpr int kMinValueTickSpacing = 40;
 constexpr double kValueMargin = 0.04;
 constexpr double kBandShare = 0.44;
 constexpr double kLeastSpan = 0.01;
-constexpr double kSecondsPerDay = 86400;
 
 const QColor kGridColor{225, 225, 225};
 const QColor kAxisColor{90, 90, 90};
@@ -135,36 +135,31 @@ double NiceStep(double span, int pixels, int minPixels) {
     return 10 * power;
 }
 
-double TimeStep(double span, int pixels) {
-    static constexpr std::array<double, 18> kSteps{
-        1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
-    const double rough = span * kMinTimeTickSpacing / std::max(pixels, 1);
-    for (const double step : kSteps) {
-        if (step >= rough) {
-            return step;
-        }
-    }
-    return kSecondsPerDay * NiceStep(rough / kSecondsPerDay, 1, 1);
-}
-
-QString TimeLabel(double second) {
-    const auto whole = static_cast<std::int32_t>(std::floor(second));
-    const std::int32_t day = whole / static_cast<std::int32_t>(kSecondsPerDay);
-    const QString time = QString::fromStdString(TimeOfDayText(whole));
-    return day > 0 ? QStringLiteral("+%1d %2").arg(day).arg(time) : time;
-}
-
 void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const PlotRange& range) {
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(kGridColor);
     const double span = range.lastSecond - range.firstSecond;
-    const double timeStep = TimeStep(span, area.width());
-    std::vector<std::pair<double, QString>> timeTicks;
-    for (double t = std::ceil(range.firstSecond / timeStep) * timeStep; t <= range.lastSecond;
-         t += timeStep) {
-        const double x = area.left() + (t - range.firstSecond) / span * area.width();
+    std::vector<TimeTick> timeTicks = TimeTicks(
+        {range.firstSecond, range.lastSecond}, area.width(),
+        [&](std::string_view text) {
+            return metrics.horizontalAdvance(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        },
+        data.overlay ? std::nullopt : data.firstDate);
+    // Overlaid, the axis counts the time since each recording's start.
+    for (TimeTick& tick : timeTicks) {
+        if (data.overlay && !tick.day.empty()) {
+            const std::int64_t day = DayOf(tick.second);
+            tick.day = day == 0 ? "elapsed" : (day > 0 ? "+" : "") + std::to_string(day) + "d";
+        }
+    }
+    const auto xOf = [&](const TimeTick& tick) {
+        return area.left() +
+               (static_cast<double>(tick.second) - range.firstSecond) / span * area.width();
+    };
+    for (const TimeTick& tick : timeTicks) {
+        const double x = xOf(tick);
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        timeTicks.emplace_back(x, TimeLabel(t));
     }
     const Scale temperature{range.lowTemperature, range.highTemperature, area};
     const double temperatureStep =
@@ -180,10 +175,18 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
 
     painter.setPen(kAxisColor);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
-    for (const auto& [x, label] : timeTicks) {
+    // The time of day under each tick, and below it the day where it changes.
+    for (const TimeTick& tick : timeTicks) {
+        const double x = xOf(tick);
         painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
-        const int width = metrics.horizontalAdvance(label);
-        painter.drawText(QPointF(x - width / 2.0, area.bottom() + 6 + metrics.ascent()), label);
+        double y = area.bottom() + 6 + metrics.ascent();
+        for (const std::string& text : {tick.time, tick.day}) {
+            if (!text.empty()) {
+                const QString label = QString::fromStdString(text);
+                painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0, y), label);
+            }
+            y += metrics.height();
+        }
     }
     painter.setPen(PlotRenderer::kTemperatureColor);
     for (const auto& [y, label] : temperatureTicks) {
@@ -217,7 +220,9 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
 std::optional<MinMax> ExtremesIn(const PlotData& data, double from, double to) {
     std::optional<MinMax> extremes;
     for (const std::size_t index : data.recordings) {
-        const auto [first, last] = IndicesIn(*data.file, data.file->recordings[index], from, to);
+        const double shift = PlotRenderer::Shift(data, index);
+        const auto [first, last] =
+            IndicesIn(*data.file, data.file->recordings[index], from + shift, to + shift);
         if (first < last) {
             const MinMax found = data.pyramid->Query(data.file->readings, first, last);
             if (extremes) {
@@ -245,6 +250,38 @@ std::pair<double, double> InLowerBand(double low, double high) {
     return {bottom, bottom + whole};
 }
 
+// Which colour is which recording, in the plot's upper right corner.
+void DrawLegend(QPainter& painter, const QRect& area, const PlotData& data) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int rowHeight = metrics.height() + 2;
+    int width = 0;
+    std::vector<QString> names;
+    // A long list would cover the plot: the first ones, and how many more.
+    constexpr std::size_t kMostNamed = 8;
+    for (const std::size_t index : data.recordings) {
+        if (names.size() == kMostNamed) {
+            names.push_back(QObject::tr("and %1 more").arg(data.recordings.size() - kMostNamed));
+        } else if (names.size() < kMostNamed) {
+            names.push_back(QObject::tr("Recording %1").arg(index + 1));
+        }
+        width = std::max(width, metrics.horizontalAdvance(names.back()));
+    }
+    const QRect box(area.right() - width - 40, area.top() + 6, width + 34,
+                    rowHeight * static_cast<int>(names.size()) + 6);
+    painter.setPen(kAxisColor);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRect(box);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int y = box.top() + 3 + rowHeight * static_cast<int>(i) + rowHeight / 2;
+        if (i < kMostNamed) {
+            painter.setPen(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5));
+            painter.drawLine(box.left() + 6, y, box.left() + 22, y);
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(box.left() + 28, y + metrics.ascent() / 2 - 1), names[i]);
+    }
+}
+
 } // namespace
 
 QRect PlotRenderer::PlotArea(const QRect& bounds) {
@@ -256,6 +293,23 @@ double PlotRenderer::Temperature(const PlotData& data, std::int32_t milliCelsius
     return data.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
 }
 
+double PlotRenderer::Shift(const PlotData& data, std::size_t recording) {
+    if (!data.overlay || data.file == nullptr) {
+        return 0;
+    }
+    const std::span<const Reading> readings =
+        data.file->ReadingsOf(data.file->recordings[recording]);
+    return readings.empty() ? 0 : readings.front().seconds;
+}
+
+QColor PlotRenderer::RecordingColor(const PlotData& data, std::size_t recording) {
+    static const std::array<QColor, 8> kColors{
+        QColor(192, 57, 43), QColor(36, 113, 163), QColor(39, 174, 96),   QColor(142, 68, 173),
+        QColor(211, 84, 0),  QColor(22, 160, 133), QColor(127, 140, 141), QColor(183, 149, 11)};
+    const auto place = std::find(data.recordings.begin(), data.recordings.end(), recording);
+    return kColors[static_cast<std::size_t>(place - data.recordings.begin()) % kColors.size()];
+}
+
 PlotRange PlotRenderer::FitAll(const PlotData& data) {
     PlotRange range;
     bool any = false;
@@ -265,8 +319,8 @@ PlotRange PlotRenderer::FitAll(const PlotData& data) {
         if (readings.empty()) {
             continue;
         }
-        const double first = readings.front().seconds;
-        const double last = readings.back().seconds;
+        const double first = readings.front().seconds - Shift(data, index);
+        const double last = readings.back().seconds - Shift(data, index);
         range.firstSecond = any ? std::min(range.firstSecond, first) : first;
         range.lastSecond = any ? std::max(range.lastSecond, last) : last;
         any = true;
@@ -303,27 +357,48 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
     if (data.file == nullptr || data.pyramid == nullptr) {
         return;
     }
+    const bool anyReading =
+        std::any_of(data.recordings.begin(), data.recordings.end(), [&](std::size_t index) {
+            return data.file->recordings[index].readingCount > 0;
+        });
+    if (!anyReading) {
+        painter.setPen(kAxisColor);
+        painter.drawText(area, Qt::AlignCenter,
+                         data.file->recordings.empty()
+                             ? QObject::tr("No recordings in this file")
+                             : QObject::tr("No readings in the chosen recordings"));
+        return;
+    }
     painter.save();
     painter.setClipRect(area);
     const Scale temperature{range.lowTemperature, range.highTemperature, area};
     const Scale ohms{range.lowOhms, range.highOhms, area};
     const auto t = [&](std::int32_t milli) { return temperature.Y(Temperature(data, milli)); };
     const auto r = [&](std::int32_t milli) { return ohms.Y(Ohms(milli)); };
+    const bool several = data.recordings.size() > 1;
     for (const std::size_t index : data.recordings) {
+        PlotRange shifted = range;
+        shifted.firstSecond += Shift(data, index);
+        shifted.lastSecond += Shift(data, index);
         const std::vector<Column> columns =
-            Columns(data, data.file->recordings[index], range, area);
+            Columns(data, data.file->recordings[index], shifted, area);
+        const QColor temperatureColor = several ? RecordingColor(data, index) : kTemperatureColor;
+        const QColor ohmsColor = several ? RecordingColor(data, index).lighter(160) : kOhmsColor;
         DrawCurve(
-            painter, columns, kOhmsColor,
+            painter, columns, ohmsColor,
             [&](const Column& c) { return r(c.extremes.minMilliOhms); },
             [&](const Column& c) { return r(c.extremes.maxMilliOhms); },
             [&](const Column& c) { return r(c.first.milliOhms); },
             [&](const Column& c) { return r(c.last.milliOhms); });
         DrawCurve(
-            painter, columns, kTemperatureColor,
+            painter, columns, temperatureColor,
             [&](const Column& c) { return t(c.extremes.minMilliCelsius); },
             [&](const Column& c) { return t(c.extremes.maxMilliCelsius); },
             [&](const Column& c) { return t(c.first.milliCelsius); },
             [&](const Column& c) { return t(c.last.milliCelsius); });
     }
     painter.restore();
+    if (several) {
+        DrawLegend(painter, area, data);
+    }
 }

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // What part of the recordings a plot shows: seconds on the file's timeline, the
@@ -25,6 +27,10 @@ struct PlotData {
     const MinMaxPyramid* pyramid = nullptr;
     std::vector<std::size_t> recordings;
     bool fahrenheit = false;
+    // The date of the file's first day, in days since 1970-01-01, when known.
+    std::optional<std::int64_t> firstDate;
+    // Each recording from its own start: the time axis counts the time elapsed.
+    bool overlay = false;
 };
 
 // Draws recordings of any length in time bounded by the plot's width: each pixel
@@ -46,4 +52,9 @@ public:
                       const PlotRange& range);
 
     static double Temperature(const PlotData& data, std::int32_t milliCelsius);
+    // What is taken from a recording's times to place it on the time axis.
+    static double Shift(const PlotData& data, std::size_t recording);
+    // The colour of a recording's temperature when several are shown, by its
+    // place among those shown; its resistance is drawn lighter.
+    static QColor RecordingColor(const PlotData& data, std::size_t recording);
 };

@@ -1,7 +1,9 @@
 #include "viewer/plot_widget.h"
 
 #include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -17,10 +19,11 @@ constexpr int kSmallestRectangle = 4;
 constexpr double kLeastSecondsPerPixel = 0.01;
 const QColor kCrossHairColor{110, 110, 110};
 const QColor kRectangleColor{36, 113, 163, 40};
+const QColor kCursorColor{40, 40, 40};
 
 QString ValuesText(const PlotData& data, const Reading& reading) {
     return QStringLiteral("%1  %2 %3  %4 Ω")
-        .arg(QString::fromStdString(TimeOfDayText(reading.seconds)))
+        .arg(QString::fromStdString(MomentText(reading.seconds, data.firstDate)))
         .arg(PlotRenderer::Temperature(data, reading.milliCelsius), 0, 'f', 3)
         .arg(data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C"))
         .arg(reading.milliOhms / 1000.0, 0, 'f', 3);
@@ -36,6 +39,7 @@ PlotWidget::PlotWidget(QWidget* parent) : QWidget(parent) {
 
 void PlotWidget::SetData(PlotData data) {
     m_data = std::move(data);
+    ClearCursors();
     ResetZoom();
 }
 
@@ -46,7 +50,7 @@ void PlotWidget::DataGrew(PlotData data) {
     m_newestSecond = all.lastSecond;
     if (m_showsAll) {
         m_range = all;
-        update();
+        Changed();
         return;
     }
     PlotRange range = m_range;
@@ -60,6 +64,7 @@ void PlotWidget::DataGrew(PlotData data) {
 
 void PlotWidget::ChangeUnit(PlotData data) {
     m_data = std::move(data);
+    m_fixedTemperature.reset();
     if (m_showsAll) {
         ResetZoom();
         return;
@@ -73,21 +78,80 @@ void PlotWidget::ResetZoom() {
     m_fitsValues = true;
     m_range = PlotRenderer::FitAll(m_data);
     m_newestSecond = m_range.lastSecond;
-    update();
+    Changed();
+}
+
+void PlotWidget::ClearCursors() {
+    m_cursors = {};
+    m_nextCursor = 0;
+    Changed();
+}
+
+void PlotWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ClearCursors();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlotWidget::CenterOn(double second) {
+    constexpr double kLongestAround = 600;
+    const double span = std::min(m_range.lastSecond - m_range.firstSecond, kLongestAround);
+    PlotRange range = m_range;
+    range.firstSecond = second - span / 2;
+    range.lastSecond = second + span / 2;
+    m_fitsValues = true;
+    ApplyRange(range);
 }
 
 void PlotWidget::SetRange(const PlotRange& range) {
     m_showsAll = false;
     m_fitsValues = false;
-    m_range = range;
-    update();
+    m_range = Limited(range);
+    Changed();
+}
+
+PlotRange PlotWidget::Limited(PlotRange range) const {
+    const PlotRange all = PlotRenderer::FitAll(m_data);
+    const TimeSpan time =
+        LimitedTimeSpan({range.firstSecond, range.lastSecond}, {all.firstSecond, all.lastSecond},
+                        kLeastSecondsPerPixel * std::max(Area().width(), 1));
+    range.firstSecond = time.first;
+    range.lastSecond = time.last;
+    return range;
 }
 
 void PlotWidget::ApplyRange(PlotRange range) {
     m_showsAll = false;
+    range = Limited(range);
     m_range =
         m_fitsValues && m_data.file != nullptr ? PlotRenderer::FitValues(m_data, range) : range;
+    Changed();
+}
+
+void PlotWidget::SetFixedTemperature(std::optional<std::pair<double, double>> lowHigh) {
+    m_fixedTemperature = lowHigh;
+    if (!lowHigh) {
+        m_fitsValues = true;
+        ApplyRange(m_range);
+        return;
+    }
+    Changed();
+}
+
+void PlotWidget::Changed() {
+    if (m_fixedTemperature) {
+        std::tie(m_range.lowTemperature, m_range.highTemperature) = *m_fixedTemperature;
+    }
+    m_statistics = VisibleStatistics();
+    emit statisticsChanged(m_statistics);
+    emit cursorsChanged(CursorsText());
     update();
+    // The readout follows the view even while the pointer rests.
+    if (m_pointer && Area().contains(*m_pointer)) {
+        emit readout(ReadoutAt(*m_pointer));
+    }
 }
 
 double PlotWidget::SecondAt(double x) const {
@@ -112,6 +176,34 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PlotRenderer::Paint(painter, rect(), m_data, m_range);
     const QRect area = Area();
+    const char* const names[] = {"A", "B"};
+    for (std::size_t i = 0; i < m_cursors.size(); ++i) {
+        if (m_cursors[i] && m_data.file != nullptr) {
+            const double x = XOf(*m_cursors[i]);
+            painter.setPen(QPen(kCursorColor, 1.5));
+            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            // At the foot of the line, clear of the cursors' box at the top.
+            painter.drawText(QPointF(x + 4, area.bottom() - 4), names[i]);
+        }
+    }
+    const QString cursors = CursorsText();
+    if (!cursors.isEmpty()) {
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QRect text =
+            metrics.boundingRect(QRect(0, 0, area.width(), area.height()), Qt::AlignLeft, cursors);
+        const QRect box = text.adjusted(-5, -3, 5, 3).translated(area.left() + 30, area.top() + 8);
+        painter.setPen(kCursorColor);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(box.adjusted(5, 3, -5, -3), Qt::AlignLeft, cursors);
+    }
+    if (!m_statistics.isEmpty()) {
+        painter.setPen(kCrossHairColor);
+        // Above the plot, between the titles of its two axes.
+        painter.drawText(QRect(area.left() + 60, area.top() - 26, area.width() - 120, 20),
+                         Qt::AlignCenter, m_statistics);
+    }
     if (m_rectangleStart && m_pointer) {
         painter.setPen(QPen(PlotRenderer::kOhmsColor, 1, Qt::DashLine));
         painter.setBrush(kRectangleColor);
@@ -139,37 +231,153 @@ void PlotWidget::paintEvent(QPaintEvent*) {
 }
 
 // The time under the pointer and the reading nearest to it in time.
-QString PlotWidget::ReadoutAt(const QPoint& position) const {
-    const double second = SecondAt(position.x());
-    const Reading* nearest = nullptr;
-    if (m_data.file != nullptr) {
-        for (const std::size_t index : m_data.recordings) {
-            const std::span<const Reading> readings =
-                m_data.file->ReadingsOf(m_data.file->recordings[index]);
-            const auto after =
-                static_cast<std::size_t>(std::lower_bound(readings.begin(), readings.end(), second,
-                                                          [](const Reading& reading, double s) {
-                                                              return reading.seconds < s;
-                                                          }) -
-                                         readings.begin());
-            // The readings on either side of the pointer.
-            for (std::size_t candidate = after == 0 ? 0 : after - 1;
-                 candidate <= after && candidate < readings.size(); ++candidate) {
-                const Reading& reading = readings[candidate];
-                if (nearest == nullptr ||
-                    std::abs(reading.seconds - second) < std::abs(nearest->seconds - second)) {
-                    nearest = &reading;
-                }
+std::optional<ReadingPlace> PlotWidget::NearestReading(double second) const {
+    std::optional<ReadingPlace> nearest;
+    double nearestDistance = 0;
+    if (m_data.file == nullptr) {
+        return nearest;
+    }
+    for (const std::size_t index : m_data.recordings) {
+        const Recording& recording = m_data.file->recordings[index];
+        const std::span<const Reading> readings = m_data.file->ReadingsOf(recording);
+        const double at = second + PlotRenderer::Shift(m_data, index);
+        const auto after = static_cast<std::size_t>(
+            std::lower_bound(readings.begin(), readings.end(), at,
+                             [](const Reading& reading, double s) { return reading.seconds < s; }) -
+            readings.begin());
+        // The readings on either side of the moment.
+        for (std::size_t candidate = after == 0 ? 0 : after - 1;
+             candidate <= after && candidate < readings.size(); ++candidate) {
+            const double distance = std::abs(readings[candidate].seconds - at);
+            if (!nearest || distance < nearestDistance) {
+                nearest = ReadingPlace{index, recording.firstReading + candidate};
+                nearestDistance = distance;
             }
         }
     }
+    // A reading counts as there within a few pixels of it.
     const double secondsPerPixel = (m_range.lastSecond - m_range.firstSecond) / Area().width();
-    // A reading counts as under the pointer within a few pixels of it.
-    if (nearest == nullptr || std::abs(nearest->seconds - second) > 5 * secondsPerPixel + 1) {
-        return QString::fromStdString(
-            TimeOfDayText(static_cast<std::int32_t>(std::floor(std::max(second, 0.0)))));
+    if (nearest && nearestDistance > 5 * secondsPerPixel + 1) {
+        nearest.reset();
     }
-    return ValuesText(m_data, *nearest);
+    return nearest;
+}
+
+double PlotWidget::XOf(const ReadingPlace& place) const {
+    const QRect area = Area();
+    const double second =
+        m_data.file->readings[place.reading].seconds - PlotRenderer::Shift(m_data, place.recording);
+    return area.left() + (second - m_range.firstSecond) /
+                             (m_range.lastSecond - m_range.firstSecond) * area.width();
+}
+
+// The time under the pointer and the reading nearest to it in time.
+QString PlotWidget::ReadoutAt(const QPoint& position) const {
+    const double second = SecondAt(position.x());
+    const std::optional<ReadingPlace> nearest = NearestReading(second);
+    if (!nearest) {
+        return QString::fromStdString(MomentText(WholeSecond(second), m_data.firstDate));
+    }
+    return ValuesText(m_data, m_data.file->readings[nearest->reading]);
+}
+
+QString PlotWidget::CursorsText() const {
+    QStringList parts;
+    const char* const names[] = {"A", "B"};
+    for (std::size_t i = 0; i < m_cursors.size(); ++i) {
+        if (m_cursors[i]) {
+            parts << QStringLiteral("%1: %2").arg(names[i], ValuesText(m_data, CursorReading(i)));
+        }
+    }
+    if (m_cursors[0] && m_cursors[1]) {
+        const Reading& a = CursorReading(0);
+        const Reading& b = CursorReading(1);
+        const std::int64_t seconds = std::int64_t{b.seconds} - a.seconds;
+        const double kelvin = PlotRenderer::Temperature(m_data, b.milliCelsius) -
+                              PlotRenderer::Temperature(m_data, a.milliCelsius);
+        const QString unit = m_data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");
+        QString delta = QStringLiteral("Δt %1  ΔT %2 %3  ΔR %4 Ω")
+                            .arg(QString::fromStdString(DurationText(seconds)))
+                            .arg(kelvin, 0, 'f', 3)
+                            .arg(unit)
+                            .arg((b.milliOhms - std::int64_t{a.milliOhms}) / 1000.0, 0, 'f', 3);
+        if (seconds != 0) {
+            delta +=
+                QStringLiteral("  ΔT/Δt %1 %2/min").arg(kelvin * 60 / seconds, 0, 'f', 4).arg(unit);
+        }
+        parts << delta;
+    }
+    return parts.join(QStringLiteral("\n"));
+}
+
+const Reading& PlotWidget::CursorReading(std::size_t cursor) const {
+    return m_data.file->readings[m_cursors[cursor]->reading];
+}
+
+std::vector<ReadingRun> PlotWidget::VisibleRuns() const {
+    std::vector<ReadingRun> runs;
+    if (m_data.file == nullptr) {
+        return runs;
+    }
+    for (const std::size_t index : m_data.recordings) {
+        const std::span<const Reading> readings =
+            m_data.file->ReadingsOf(m_data.file->recordings[index]);
+        const double shift = PlotRenderer::Shift(m_data, index);
+        const auto before = [](const Reading& reading, double s) { return reading.seconds < s; };
+        const auto first =
+            std::lower_bound(readings.begin(), readings.end(), m_range.firstSecond + shift, before);
+        const auto last =
+            std::lower_bound(first, readings.end(), m_range.lastSecond + shift, before);
+        if (first != last) {
+            runs.push_back({index, static_cast<std::size_t>(first - readings.begin()),
+                            static_cast<std::size_t>(last - first)});
+        }
+    }
+    return runs;
+}
+
+QString PlotWidget::VisibleStatistics() const {
+    if (m_data.file == nullptr) {
+        return {};
+    }
+    // Over the readings of the chosen recordings that the view shows.
+    std::size_t count = 0;
+    double sum = 0;
+    double squares = 0;
+    std::int32_t least = 0;
+    std::int32_t most = 0;
+    for (const std::size_t index : m_data.recordings) {
+        const std::span<const Reading> readings =
+            m_data.file->ReadingsOf(m_data.file->recordings[index]);
+        const double shift = PlotRenderer::Shift(m_data, index);
+        const auto before = [](const Reading& reading, double s) { return reading.seconds < s; };
+        const auto first =
+            std::lower_bound(readings.begin(), readings.end(), m_range.firstSecond + shift, before);
+        const auto last =
+            std::lower_bound(first, readings.end(), m_range.lastSecond + shift, before);
+        for (auto reading = first; reading != last; ++reading) {
+            const double value = PlotRenderer::Temperature(m_data, reading->milliCelsius);
+            least = count == 0 ? reading->milliCelsius : std::min(least, reading->milliCelsius);
+            most = count == 0 ? reading->milliCelsius : std::max(most, reading->milliCelsius);
+            sum += value;
+            squares += value * value;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    const double mean = sum / static_cast<double>(count);
+    const double variance =
+        count > 1 ? std::max(0.0, (squares - sum * mean) / static_cast<double>(count - 1)) : 0;
+    const QString unit = m_data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");
+    return tr("In view: %1 readings, min %2, max %3, mean %4, sd %5 %6")
+        .arg(count)
+        .arg(PlotRenderer::Temperature(m_data, least), 0, 'f', 3)
+        .arg(PlotRenderer::Temperature(m_data, most), 0, 'f', 3)
+        .arg(mean, 0, 'f', 3)
+        .arg(std::sqrt(variance), 0, 'f', 3)
+        .arg(unit);
 }
 
 void PlotWidget::wheelEvent(QWheelEvent* event) {
@@ -181,6 +389,15 @@ void PlotWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void PlotWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Shift+click places the cursors, each in turn, on the nearest reading.
+        if (const auto place = NearestReading(SecondAt(event->position().x()))) {
+            m_cursors[m_nextCursor] = place;
+            m_nextCursor = 1 - m_nextCursor;
+            Changed();
+        }
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         m_rectangleStart = event->position().toPoint();
     } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {

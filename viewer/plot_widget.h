@@ -1,15 +1,26 @@
 #pragma once
 
+#include "recording/csv_export.h"
 #include "viewer/plot_renderer.h"
 
 #include <QPoint>
 #include <QWidget>
+#include <array>
 #include <optional>
+
+// A reading of a recording: indices into the file's recordings and readings.
+struct ReadingPlace {
+    std::size_t recording = 0;
+    std::size_t reading = 0;
+    bool operator==(const ReadingPlace&) const = default;
+};
 
 // The plot on screen: the wheel zooms the time around the pointer, a rectangle
 // drawn with the left button zooms into it, the right or middle button drags the
-// plot along, a double click shows everything again. A cross-hair follows the
-// pointer with the time and the reading nearest to it.
+// plot along, a double click shows everything again; zoom and drag keep to the
+// data and a margin around it. A cross-hair follows the pointer with the time and
+// the reading nearest to it. Shift+click places two cursors in turn, with what
+// lies between them; Escape removes them.
 class PlotWidget : public QWidget {
     Q_OBJECT
 
@@ -24,6 +35,17 @@ public:
     // The same time span in another unit.
     void ChangeUnit(PlotData data);
     void ResetZoom();
+    void ClearCursors();
+    // A temperature axis from low to high in the unit shown, whatever is in view;
+    // nothing to follow the data again. A change of unit lets it follow again.
+    void SetFixedTemperature(std::optional<std::pair<double, double>> lowHigh);
+    const std::array<std::optional<ReadingPlace>, 2>& Cursors() const { return m_cursors; }
+    QString CursorsText() const;
+    QString Statistics() const { return m_statistics; }
+    // The readings of each chosen recording that lie in view.
+    std::vector<ReadingRun> VisibleRuns() const;
+    // Shows the moment in the middle, at the span shown or at most ten minutes.
+    void CenterOn(double second);
 
     const PlotData& Data() const { return m_data; }
     const PlotRange& Range() const { return m_range; }
@@ -32,6 +54,10 @@ public:
 signals:
     // The cross-hair's text, empty when the pointer left the plot.
     void readout(const QString& text);
+    // Minimum, maximum, mean and standard deviation of the temperatures in view.
+    void statisticsChanged(const QString& text);
+    // The cursors' readings and the differences between them.
+    void cursorsChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,13 +67,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect Area() const { return PlotRenderer::PlotArea(rect()); }
     double SecondAt(double x) const;
     QString ReadoutAt(const QPoint& position) const;
+    std::optional<ReadingPlace> NearestReading(double second) const;
+    double XOf(const ReadingPlace& place) const;
+    const Reading& CursorReading(std::size_t cursor) const;
+    QString VisibleStatistics() const;
     void ZoomTime(double factor, double aroundX);
     void ApplyRange(PlotRange range);
+    // Redraws, and tells the reading under the pointer anew.
+    void Changed();
+    // The time span kept to the data and a margin around it.
+    PlotRange Limited(PlotRange range) const;
 
     PlotData m_data;
     PlotRange m_range;
@@ -58,6 +93,10 @@ private:
     // The time of the newest reading shown, to tell whether the plot follows it.
     double m_newestSecond = 0;
     std::optional<QPoint> m_pointer;
+    std::array<std::optional<ReadingPlace>, 2> m_cursors;
+    std::size_t m_nextCursor = 0;
+    QString m_statistics;
+    std::optional<std::pair<double, double>> m_fixedTemperature;
     std::optional<QPoint> m_rectangleStart;
     std::optional<QPoint> m_dragStart;
     PlotRange m_dragStartRange;

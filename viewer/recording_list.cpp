@@ -1,5 +1,6 @@
 #include "viewer/recording_list.h"
 
+#include "instrument/fahrenheit.h"
 #include "recording/recording_summary.h"
 #include "recording/value_text.h"
 
@@ -9,8 +10,16 @@
 
 namespace {
 
-const QStringList kTitles{"#",      "Start",  "Duration", "Readings",
-                          "Min °C", "Max °C", "Mean °C",  "Ended"};
+QStringList Titles(bool fahrenheit) {
+    const QString unit = fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");
+    return {"#",           "Start",       "Duration",     "Readings",
+            "Min " + unit, "Max " + unit, "Mean " + unit, "Ended"};
+}
+
+// Thousandths of a degree Celsius in the unit shown.
+std::int64_t InUnit(std::int32_t milliCelsius, bool fahrenheit) {
+    return fahrenheit ? MilliCelsiusToMilliFahrenheit(milliCelsius) : milliCelsius;
+}
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight) {
     auto* item = new QTableWidgetItem(text);
@@ -26,8 +35,8 @@ QString Text(const std::string& text) {
 } // namespace
 
 RecordingList::RecordingList(QWidget* parent) : QTableWidget(parent) {
-    setColumnCount(static_cast<int>(kTitles.size()));
-    setHorizontalHeaderLabels(kTitles);
+    setColumnCount(static_cast<int>(Titles(false).size()));
+    setHorizontalHeaderLabels(Titles(false));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->hide();
@@ -68,10 +77,20 @@ void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
     setItem(row, 1, Cell(any ? Text(TimeOfDayText(summary.startSeconds)) : none));
     setItem(row, 2, Cell(any ? Text(DurationText(summary.durationSeconds)) : none));
     setItem(row, 3, Cell(QString::number(summary.readings)));
-    setItem(row, 4, Cell(any ? Text(MilliText(summary.minMilliCelsius)) : none));
-    setItem(row, 5, Cell(any ? Text(MilliText(summary.maxMilliCelsius)) : none));
-    setItem(row, 6, Cell(any ? QString::number(summary.meanCelsius, 'f', 3) : none));
+    const double mean =
+        m_fahrenheit ? CelsiusToFahrenheit(summary.meanCelsius) : summary.meanCelsius;
+    setItem(row, 4,
+            Cell(any ? Text(MilliText(InUnit(summary.minMilliCelsius, m_fahrenheit))) : none));
+    setItem(row, 5,
+            Cell(any ? Text(MilliText(InUnit(summary.maxMilliCelsius, m_fahrenheit))) : none));
+    setItem(row, 6, Cell(any ? QString::number(mean, 'f', 3) : none));
     setItem(row, 7, Cell(summary.ended ? tr("yes") : tr("no"), Qt::AlignLeft));
+}
+
+void RecordingList::SetFahrenheit(const RecordingFile& file, bool fahrenheit) {
+    m_fahrenheit = fahrenheit;
+    setHorizontalHeaderLabels(Titles(fahrenheit));
+    Update(file, 0);
 }
 
 std::vector<std::size_t> RecordingList::Chosen() const {

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The recordings of the file, one row each: start, duration, readings, minimum,
-// maximum and mean in °C, whether it ended. Several can be chosen at once.
+// maximum and mean in °C or °F, whether it ended. Several can be chosen at once.
 class RecordingList : public QTableWidget {
     Q_OBJECT
 
@@ -18,8 +18,13 @@ public:
     // Rows from firstChanged on are brought up to date; the choice stays.
     void Update(const RecordingFile& file, std::size_t firstChanged);
 
+    // The temperatures in °F, or in °C again.
+    void SetFahrenheit(const RecordingFile& file, bool fahrenheit);
+
     std::vector<std::size_t> Chosen() const;
 
 private:
     void FillRow(const RecordingFile& file, std::size_t index);
+
+    bool m_fahrenheit = false;
 };

@@ -55,11 +55,14 @@ void RecordingSource::Open(const QString& path) {
     m_pyramid.Clear();
     m_identity.reset();
     m_offset = 0;
+    m_tail.clear();
+    m_gone = false;
     m_pollTimer.start();
     StartLoad();
 }
 
 void RecordingSource::CancelLoading() {
+    m_loadWaiting = false;
     if (m_load.isRunning()) {
         m_load.cancel();
         m_load.waitForFinished();
@@ -98,6 +101,12 @@ void RecordingSource::FinishLoad() {
     if (m_load.future().isCanceled() || m_load.future().resultCount() == 0) {
         return;
     }
+    if (m_paused) {
+        // Someone is going through the readings: the new ones wait for them.
+        m_loadWaiting = true;
+        return;
+    }
+    m_loadWaiting = false;
     FileRead read = m_load.future().takeResult();
     if (!read.parser) {
         // Tried again only once the file is replaced.
@@ -106,6 +115,7 @@ void RecordingSource::FinishLoad() {
     }
     m_parser = std::move(read.parser);
     m_offset = read.bytes;
+    m_tail = std::move(read.tail);
     m_pyramid.Clear();
     m_pyramid.Extend(m_parser->File().readings);
     m_watcher.addPath(m_path);
@@ -116,7 +126,9 @@ void RecordingSource::FinishLoad() {
 
 void RecordingSource::SetPaused(bool paused) {
     m_paused = paused;
-    if (!paused) {
+    if (!paused && m_loadWaiting) {
+        FinishLoad();
+    } else if (!paused) {
         Poll();
     }
 }
@@ -126,11 +138,16 @@ void RecordingSource::Poll() {
         return;
     }
     const std::optional<FileState> state = Stat(m_path);
+    if (m_gone == state.has_value() && m_parser) {
+        m_gone = !state;
+        emit fileGone(m_gone);
+    }
     if (!state) {
         return;
     }
     const Identity identity{state->device, state->inode};
-    if (identity != m_identity || (m_parser && state->size < m_offset)) {
+    // A file written over in place keeps its identity, and maybe its size.
+    if (identity != m_identity || (m_parser && (state->size < m_offset || !TailUnchanged()))) {
         if (!m_watcher.files().isEmpty()) {
             m_watcher.removePaths(m_watcher.files());
         }
@@ -162,10 +179,22 @@ void RecordingSource::ReadAppended(std::uint64_t size) {
         if (bytes.isEmpty()) {
             break;
         }
-        m_parser->Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        const std::string_view read(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        m_parser->Feed(read);
+        KeepTail(m_tail, read);
         m_offset += static_cast<std::uint64_t>(bytes.size());
         left -= static_cast<std::uint64_t>(bytes.size());
     }
     m_pyramid.Extend(m_parser->File().readings);
     emit grown(recordingsBefore == 0 ? 0 : recordingsBefore - 1);
+}
+
+bool RecordingSource::TailUnchanged() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) ||
+        !file.seek(static_cast<qint64>(m_offset - m_tail.size()))) {
+        return false;
+    }
+    const QByteArray now = file.read(static_cast<qint64>(m_tail.size()));
+    return std::string_view(now.constData(), static_cast<std::size_t>(now.size())) == m_tail;
 }

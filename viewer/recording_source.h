@@ -13,7 +13,8 @@
 
 // A recording file read once in the background, then followed: lines appended
 // to it are read as they arrive, without reading the whole file again, and a file
-// that shrinks or is replaced is read anew.
+// that shrinks, is replaced or is written over is read anew. What was read stays
+// when the file is deleted.
 class RecordingSource : public QObject {
     Q_OBJECT
 
@@ -32,7 +33,7 @@ public:
     void SetPaused(bool paused);
 
     QString Path() const { return m_path; }
-    bool Loading() const { return m_load.isRunning(); }
+    bool Loading() const { return m_load.isRunning() || m_loadWaiting; }
     // Empty until the first reading is done.
     const RecordingFile& File() const;
     const MinMaxPyramid& Pyramid() const { return m_pyramid; }
@@ -44,6 +45,8 @@ signals:
     // Lines were appended; recordings from this index on changed or are new.
     void grown(std::size_t firstChangedRecording);
     void failed(const QString& message);
+    // The file was deleted, or is there again.
+    void fileGone(bool gone);
 
 private:
     struct Identity {
@@ -56,13 +59,19 @@ private:
     void StartLoad();
     void FinishLoad();
     void ReadAppended(std::uint64_t size);
+    // Whether the bytes before the read offset are still those that were read.
+    bool TailUnchanged() const;
 
     QString m_path;
     std::optional<RecordingParser> m_parser;
     MinMaxPyramid m_pyramid;
     std::uint64_t m_offset = 0;
     std::optional<Identity> m_identity;
+    std::string m_tail;
+    bool m_gone = false;
     bool m_paused = false;
+    // A load that finished while paused.
+    bool m_loadWaiting = false;
     QTimer m_pollTimer;
     QFileSystemWatcher m_watcher;
     QFutureWatcher<FileRead> m_load;

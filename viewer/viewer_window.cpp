@@ -1,7 +1,12 @@
 #include "viewer/viewer_window.h"
 
 #include "recording/csv_export.h"
+#include "recording/value_text.h"
+#include "viewer/date_dialog.h"
+#include "viewer/time_axis.h"
+#include "viewer/value_range_dialog.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -11,18 +16,10 @@
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
-#include <cstdio>
-#include <fstream>
 
 namespace {
 
-constexpr int kProgressShowAfterMs = 500;
 constexpr int kMessageMs = 5000;
-constexpr int kProgressScale = 1000;
-
-ExportResult WrittenIf(bool written) {
-    return written ? ExportResult::Written : ExportResult::Failed;
-}
 
 } // namespace
 
@@ -44,17 +41,30 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({520, 240});
     setCentralWidget(splitter);
+    statusBar()->addWidget(m_followState, 1);
     statusBar()->addPermanentWidget(m_readout);
+    statusBar()->addPermanentWidget(m_loadProgress);
     BuildMenus();
     resize(1100, 760);
 
     connect(m_recordings, &QTableWidget::itemSelectionChanged, this,
             [this] { m_plot->SetData(CurrentData()); });
     connect(m_plot, &PlotWidget::readout, m_readout, &QLabel::setText);
+    connect(m_problems, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ShowProblemPlace(m_problems->row(item)); });
     connect(m_source, &RecordingSource::loaded, this, &ViewerWindow::ShowLoaded);
     connect(m_source, &RecordingSource::grown, this, &ViewerWindow::ShowGrown);
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
     connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
+    connect(m_source, &RecordingSource::fileGone, this, [this](bool gone) {
+        m_followState->setText(
+            gone ? tr("%1 was deleted; what was read from it stays shown.").arg(m_source->Path())
+                 : tr("Following %1").arg(m_source->Path()));
+    });
+    connect(m_loadProgress, &LoadProgress::cancelled, this, [this] {
+        m_source->CancelLoading();
+        statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
+    });
     ShowProblems();
 }
 
@@ -63,13 +73,20 @@ void ViewerWindow::BuildMenus() {
     file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseFile);
     file->addSeparator();
     file->addAction(tr("Export recordings as &CSV..."), this, [this] {
-        ChooseExport(tr("CSV files (*.csv)"), QStringLiteral("csv"), &ViewerWindow::ExportCsv);
+        ChooseExport(tr("Export recordings as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"),
+                     &ViewerWindow::ExportCsv);
+    });
+    file->addAction(tr("Export &visible range as CSV..."), this, [this] {
+        ChooseExport(tr("Export visible range as CSV"), tr("CSV files (*.csv)"),
+                     QStringLiteral("csv"), &ViewerWindow::ExportVisibleCsv);
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
-        ChooseExport(tr("PNG images (*.png)"), QStringLiteral("png"), &ViewerWindow::ExportImage);
+        ChooseExport(tr("Export plot as PNG"), tr("PNG images (*.png)"), QStringLiteral("png"),
+                     &ViewerWindow::ExportImage);
     });
     file->addAction(tr("Export plot as &SVG..."), this, [this] {
-        ChooseExport(tr("SVG images (*.svg)"), QStringLiteral("svg"), &ViewerWindow::ExportSvg);
+        ChooseExport(tr("Export plot as SVG"), tr("SVG images (*.svg)"), QStringLiteral("svg"),
+                     &ViewerWindow::ExportSvg);
     });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -78,15 +95,35 @@ void ViewerWindow::BuildMenus() {
     m_fahrenheit = view->addAction(tr("Degrees &Fahrenheit"));
     m_fahrenheit->setCheckable(true);
     m_fahrenheit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(m_fahrenheit, &QAction::toggled, this, [this] { m_plot->ChangeUnit(CurrentData()); });
+    connect(m_fahrenheit, &QAction::toggled, this, [this](bool fahrenheit) {
+        m_recordings->SetFahrenheit(m_source->File(), fahrenheit);
+        m_plot->ChangeUnit(CurrentData());
+    });
+    m_overlay = view->addAction(tr("&Overlay recordings from their starts"));
+    m_overlay->setCheckable(true);
+    m_overlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_overlay, &QAction::toggled, this, [this] { m_plot->SetData(CurrentData()); });
+    view->addAction(tr("&Date of recording..."), this, &ViewerWindow::ChooseDate);
+    view->addAction(tr("&Temperature axis..."), this, [this] {
+        const PlotRange& range = m_plot->Range();
+        const auto chosen = ValueRangeDialog::Ask(
+            this, m_fahrenheit->isChecked() ? QStringLiteral("°F") : QStringLiteral("°C"),
+            {range.lowTemperature, range.highTemperature});
+        if (chosen) {
+            m_plot->SetFixedTemperature(*chosen);
+        }
+    });
     view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
                     &PlotWidget::ResetZoom);
 }
 
 void ViewerWindow::Open(const QString& path, bool named) {
     m_named = named;
-    m_recordings->Show(RecordingFile{});
+    m_loadProgress->Start();
+    m_followState->clear();
+    m_firstDate.reset();
     m_source->Open(path);
+    m_recordings->Show(RecordingFile{});
     UpdateTitle();
     ShowProblems();
     if (!QFileInfo::exists(path)) {
@@ -109,10 +146,13 @@ void ViewerWindow::ChooseFile() {
     }
 }
 
-void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
+void ViewerWindow::ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                                 ExportResult (ViewerWindow::*exporter)(const QString&)) {
-    const QString base = QFileInfo(m_source->Path()).completeBaseName();
-    QString path = QFileDialog::getSaveFileName(this, tr("Export"), base + "." + suffix, filter);
+    // Beside the data file, whatever the current folder.
+    const QFileInfo source(m_source->Path());
+    QString path = QFileDialog::getSaveFileName(
+        this, title, source.absoluteDir().filePath(source.completeBaseName() + "." + suffix),
+        filter);
     if (path.isEmpty()) {
         return;
     }
@@ -129,68 +169,126 @@ void ViewerWindow::ChooseExport(const QString& filter, const QString& suffix,
     case ExportResult::Failed:
         QMessageBox::warning(this, windowTitle(), tr("Could not write %1.").arg(path));
         break;
+    case ExportResult::WouldOverwriteSource:
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("%1 is the recording file itself; the export would overwrite it.").arg(path));
+        break;
     }
 }
 
 ExportResult ViewerWindow::ExportCsv(const QString& path) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    std::ofstream out(name, std::ios::binary);
-    if (!out) {
-        return ExportResult::Failed;
+    std::vector<ReadingRun> runs;
+    for (const std::size_t index : m_recordings->Chosen()) {
+        runs.push_back({index, 0, m_source->File().recordings[index].readingCount});
     }
-    QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0, kProgressScale, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressShowAfterMs);
-    // The dialog runs the event loop, which must not add readings under the export.
-    m_source->SetPaused(true);
-    const bool finished = WriteCsv(
-        out, m_source->File(), m_recordings->Chosen(), [&](std::size_t done, std::size_t total) {
-            progress.setValue(static_cast<int>(done * kProgressScale / total));
-            return !progress.wasCanceled();
-        });
-    m_source->SetPaused(false);
-    out.close();
-    if (!finished) {
-        std::remove(name.c_str());
-        return ExportResult::Cancelled;
-    }
-    return WrittenIf(static_cast<bool>(out));
+    return ExportRuns(path, runs);
+}
+
+ExportResult ViewerWindow::ExportVisibleCsv(const QString& path) {
+    return ExportRuns(path, m_plot->VisibleRuns());
+}
+
+ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs) {
+    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+        QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0,
+                                 LoadProgress::kScale, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
+        // The dialog runs the event loop, which must not change the readings under the export.
+        m_source->SetPaused(true);
+        DeviceStream out(device);
+        const bool finished = WriteCsv(
+            out, m_source->File(), std::span<const ReadingRun>(runs),
+            [&](std::size_t done, std::size_t total) {
+                progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
+                return !progress.wasCanceled();
+            },
+            m_firstDate);
+        m_source->SetPaused(false);
+        if (!finished) {
+            return ExportResult::Cancelled;
+        }
+        return out ? ExportResult::Written : ExportResult::Failed;
+    });
 }
 
 ExportResult ViewerWindow::ExportImage(const QString& path) {
-    QImage image(m_plot->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
-    painter.end();
-    return WrittenIf(image.save(path, "PNG"));
+    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+        QImage image(m_plot->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
+        painter.end();
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        const bool made = image.save(&png, "PNG");
+        return made && WriteAll(device, png.data()) ? ExportResult::Written : ExportResult::Failed;
+    });
 }
 
 ExportResult ViewerWindow::ExportSvg(const QString& path) {
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(m_plot->size());
-    svg.setViewBox(m_plot->rect());
-    svg.setTitle(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-        return ExportResult::Failed;
+    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+        QBuffer text;
+        QSvgGenerator svg;
+        svg.setOutputDevice(&text);
+        svg.setSize(m_plot->size());
+        svg.setViewBox(m_plot->rect());
+        svg.setTitle(windowTitle());
+        QPainter painter(&svg);
+        PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
+        painter.end();
+        return WriteAll(device, text.data()) ? ExportResult::Written : ExportResult::Failed;
+    });
+}
+
+void ViewerWindow::SetFirstDate(std::optional<std::int64_t> firstDate) {
+    m_firstDate = firstDate;
+    m_plot->ChangeUnit(CurrentData());
+}
+
+void ViewerWindow::ChooseDate() {
+    const RecordingFile& file = m_source->File();
+    std::vector<std::size_t> chosen = m_recordings->Chosen();
+    if (chosen.empty() || file.recordings[chosen.back()].readingCount == 0 ||
+        file.readings.empty()) {
+        statusBar()->showMessage(tr("Choose a recording with readings first."), kMessageMs);
+        return;
     }
-    PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
-    return WrittenIf(painter.end() && QFileInfo(path).size() > 0);
+    const std::size_t index = chosen.back();
+    const std::int64_t start = file.ReadingsOf(file.recordings[index]).front().seconds;
+    // QDate counts Julian days; the plot counts days since 1970-01-01.
+    const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    const std::int64_t offered =
+        m_firstDate ? *m_firstDate + DayOf(start)
+                    : AssumedStartDate(
+                          QFileInfo(m_source->Path()).lastModified().date().toJulianDay() - epoch,
+                          file.readings.back().seconds, start);
+    const std::optional<QDate> date = DateDialog::Ask(
+        this,
+        tr("Recording %1, at %2,")
+            .arg(index + 1)
+            .arg(QString::fromStdString(TimeOfDayText(static_cast<std::int32_t>(start)))),
+        QDate::fromJulianDay(offered + epoch), !m_firstDate);
+    if (date) {
+        SetFirstDate(FirstDateFor(date->toJulianDay() - epoch, start));
+    }
 }
 
 PlotData ViewerWindow::CurrentData() const {
-    return {&m_source->File(), &m_source->Pyramid(), m_recordings->Chosen(),
-            m_fahrenheit->isChecked()};
+    // Nothing to say of a file until it is read.
+    if (m_source->Loading()) {
+        return {};
+    }
+    return {&m_source->File(),         &m_source->Pyramid(), m_recordings->Chosen(),
+            m_fahrenheit->isChecked(), m_firstDate,          m_overlay->isChecked()};
 }
 
 void ViewerWindow::ShowLoaded() {
-    delete m_progress;
-    m_progress = nullptr;
+    m_loadProgress->Finish();
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
-    statusBar()->showMessage(tr("Following %1").arg(m_source->Path()));
+    m_followState->setText(tr("Following %1").arg(m_source->Path()));
 }
 
 void ViewerWindow::ShowGrown(std::size_t firstChanged) {
@@ -229,28 +327,35 @@ void ViewerWindow::ShowProblems() {
     }
     m_problemsTitle->setText(problems.empty()
                                  ? tr("Problems in the file: none")
-                                 : tr("Problems in the file: %1").arg(problems.size()));
+                                 : tr("Problems in the file: %1")
+                                       .arg(problems.size() + m_source->File().problemsNotKept));
+}
+
+void ViewerWindow::ShowProblemPlace(int index) {
+    const RecordingFile& file = m_source->File();
+    if (index < 0 || static_cast<std::size_t>(index) >= file.problems.size()) {
+        return;
+    }
+    const auto place = file.PlaceOfLine(file.problems[static_cast<std::size_t>(index)].line);
+    if (!place) {
+        statusBar()->showMessage(tr("Its recording has no readings to show."), kMessageMs);
+        return;
+    }
+    const std::vector<std::size_t> chosen = m_recordings->Chosen();
+    if (std::find(chosen.begin(), chosen.end(), place->first) == chosen.end()) {
+        m_recordings->selectionModel()->select(
+            m_recordings->model()->index(static_cast<int>(place->first), 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    m_plot->CenterOn(file.readings[place->second].seconds);
 }
 
 void ViewerWindow::ShowProgress(int permille) {
-    if (m_progress == nullptr) {
-        m_progress = new QProgressDialog(tr("Reading %1...").arg(m_source->Path()), tr("Cancel"), 0,
-                                         kProgressScale, this);
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(kProgressShowAfterMs);
-        connect(m_progress, &QProgressDialog::canceled, this, [this] {
-            m_source->CancelLoading();
-            m_progress->deleteLater();
-            m_progress = nullptr;
-            statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
-        });
-    }
-    m_progress->setValue(permille);
+    m_loadProgress->SetPermille(permille);
 }
 
 void ViewerWindow::ShowFailure(const QString& message) {
-    delete m_progress;
-    m_progress = nullptr;
+    m_loadProgress->Finish();
     const QString text = tr("Cannot read %1: %2").arg(m_source->Path(), message);
     statusBar()->showMessage(text);
     if (m_named) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "recording/csv_export.h"
+#include "viewer/export_target.h"
+#include "viewer/load_progress.h"
 #include "viewer/plot_widget.h"
 #include "viewer/recording_list.h"
 #include "viewer/recording_source.h"
@@ -9,8 +12,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QProgressDialog>
-
-enum class ExportResult { Written, Cancelled, Failed };
 
 // The viewer's window: the plot above, the list of recordings and the problems
 // of the file below, menus to open a file, export and switch the unit.
@@ -25,6 +26,8 @@ public:
 
     // Shows its progress once it takes more than half a second, and can be cancelled.
     ExportResult ExportCsv(const QString& path);
+    // The readings of the chosen recordings that the plot shows.
+    ExportResult ExportVisibleCsv(const QString& path);
     ExportResult ExportImage(const QString& path);
     ExportResult ExportSvg(const QString& path);
 
@@ -33,19 +36,27 @@ public:
     QListWidget* Problems() const { return m_problems; }
     RecordingSource* Source() const { return m_source; }
     QAction* FahrenheitAction() const { return m_fahrenheit; }
+    QAction* OverlayAction() const { return m_overlay; }
+    // For the first day of the file: days since 1970-01-01.
+    void SetFirstDate(std::optional<std::int64_t> firstDate);
 
 private:
     void BuildMenus();
+    ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs);
     void ChooseFile();
-    void ChooseExport(const QString& filter, const QString& suffix,
+    void ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                       ExportResult (ViewerWindow::*exporter)(const QString&));
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
     void ShowProblems();
+    // The plot around the place of the problem, its recording chosen.
+    void ShowProblemPlace(int index);
     void ShowProgress(int permille);
     void ShowFailure(const QString& message);
     PlotData CurrentData() const;
     void UpdateTitle();
+    // Asks for the date of the last chosen recording, which dates the whole file.
+    void ChooseDate();
 
     RecordingSource* m_source = new RecordingSource(this);
     PlotWidget* m_plot = new PlotWidget;
@@ -53,7 +64,12 @@ private:
     QListWidget* m_problems = new QListWidget;
     QLabel* m_problemsTitle = new QLabel;
     QLabel* m_readout = new QLabel;
+    // What becomes of the file; messages of the moment cover it only for a while.
+    QLabel* m_followState = new QLabel;
     QAction* m_fahrenheit = nullptr;
-    QProgressDialog* m_progress = nullptr;
+    QAction* m_overlay = nullptr;
+    LoadProgress* m_loadProgress = new LoadProgress;
     bool m_named = true;
+    // The date of the file's first day (days since 1970-01-01), once the user gave one.
+    std::optional<std::int64_t> m_firstDate;
 };

@@ -23,7 +23,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
-TEST_PACKAGES=(libgtest-dev libgmock-dev locales)
+# tzdata: the CSV timestamps are tested across a change of summer time.
+TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

@@ -1,5 +1,6 @@
-// The recording viewer on a year's worth of readings: reading the file beside the
-// floors of reading its bytes (wc -l) and of splitting its fields (awk), the
+// The recording viewer on a year's worth of readings: reading the file, in the
+// process and as `teskvarnol-viewer --summary`, beside the floors of reading its
+// bytes (wc -l, run in turn with them) and of splitting its fields (awk), the
 // memory held per reading, one redraw of the plot at several zooms beside one of
 // its empty axes, and the delay from a line appended to the file to it read.
 
@@ -45,34 +46,49 @@ double Shell(int runs, const std::string& command) {
     });
 }
 
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 double Milliseconds(const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < 15; ++i) {
         times.push_back(BestSeconds(1, work) * 1000);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: recording_benchmark FILE\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: recording_benchmark FILE VIEWER\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const std::string path = argv[1];
 
+    // Each in turn, so that what else the machine does weighs on all alike.
     FileRead read;
-    const double parse = BestSeconds(3, [&] {
-        read = ReadRecordingFile(path);
-        read.parser->Finish();
-    });
+    std::vector<double> parses;
+    std::vector<double> summaries;
+    std::vector<double> wcs;
+    for (int run = 0; run < 7; ++run) {
+        wcs.push_back(Shell(1, "wc -l '" + path + "' >/dev/null"));
+        parses.push_back(BestSeconds(1, [&] {
+            read = ReadRecordingFile(path);
+            read.parser->Finish();
+        }));
+        summaries.push_back(
+            Shell(1, std::string("'") + argv[2] + "' --summary '" + path + "' >/dev/null"));
+    }
+    const double parse = Median(parses);
+    const double summary = Median(summaries);
+    const double wc = Median(wcs);
     const RecordingFile& file = read.parser->File();
     const std::size_t count = file.readings.size();
-    const double wc = Shell(3, "wc -l '" + path + "' >/dev/null");
     const double awk = Shell(1, "awk 'NF == 3 { n++; c += $2; r += $3 } END { print n, c, r }' '" +
                                     path + "' >/dev/null");
     // Writing as many bytes as the readings hold: what memory alone costs here.
@@ -85,8 +101,11 @@ int main(int argc, char** argv) {
         sink = readings[count / 2].seconds;
     });
     std::printf("\nreading %zu readings (%.0f MB)\n", count, read.bytes / 1e6);
-    std::printf("  parse            %7.3f s\n", parse);
-    std::printf("  floor wc -l      %7.3f s   parse / wc = %.1f (goal <= 2)\n", wc, parse / wc);
+    std::printf("  medians of 7 runs, each of the three in turn\n");
+    std::printf("  floor wc -l      %7.3f s\n", wc);
+    std::printf("  parse            %7.3f s   parse / wc = %.2f (goal <= 2)\n", parse, parse / wc);
+    std::printf("  --summary        %7.3f s   summary / wc = %.2f (goal <= 2)\n", summary,
+                summary / wc);
     std::printf("  floor awk        %7.3f s   parse / awk = %.2f\n", awk, parse / awk);
     std::printf("  memory alone     %7.3f s   (allocating and writing %zu MB)\n", touch,
                 count * sizeof(Reading) / 1000000);
@@ -98,7 +117,7 @@ int main(int argc, char** argv) {
                 "levels %.2f, built in %.3f s\n",
                 held, sizeof(Reading), static_cast<double>(pyramid.BytesHeld()) / count, levels);
 
-    PlotData data{&file, &pyramid, {}, false};
+    PlotData data{&file, &pyramid, {}, false, {}};
     data.recordings.resize(file.recordings.size());
     std::iota(data.recordings.begin(), data.recordings.end(), std::size_t{0});
     QImage image(1200, 700, QImage::Format_RGB32);
@@ -120,7 +139,7 @@ int main(int argc, char** argv) {
     std::printf("  one day          %7.2f ms\n", redraw(zoomed(86400)));
     std::printf("  ten minutes      %7.2f ms\n", redraw(zoomed(600)));
     std::printf("  one minute       %7.2f ms\n", redraw(zoomed(60)));
-    const PlotData none{&file, &pyramid, {}, false};
+    const PlotData none{&file, &pyramid, {}, false, {}};
     std::printf("  floor: axes only %7.2f ms\n", Milliseconds([&] {
                     QPainter painter(&image);
                     PlotRenderer::Paint(painter, image.rect(), none, all);

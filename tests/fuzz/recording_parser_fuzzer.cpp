@@ -1,8 +1,9 @@
 // The recording parser on any bytes, whole and in pieces: every line becomes
 // exactly one of a reading, a header, an end line or a reported problem (a torn
 // line before a header or an end line is both a problem and that line), never
-// nothing and never a reading as well; line numbers only grow; and the pieces the
-// bytes arrive in change nothing.
+// nothing and never a reading as well; line numbers only grow; and neither the
+// pieces the bytes arrive in nor reading them in pieces side by side, joined
+// afterwards, change anything.
 
 #include "recording/recording_parser.h"
 
@@ -53,8 +54,16 @@ void CheckInvariants(const RecordingParser& parser) {
 
 bool SameFile(const RecordingFile& a, const RecordingFile& b) {
     if (a.readings.size() != b.readings.size() || a.recordings.size() != b.recordings.size() ||
-        a.problems.size() != b.problems.size()) {
+        a.problems.size() != b.problems.size() || a.problemsNotKept != b.problemsNotKept) {
         return false;
+    }
+    for (std::size_t i = 0; i < a.recordings.size(); ++i) {
+        const Recording& x = a.recordings[i];
+        const Recording& y = b.recordings[i];
+        if (x.headerLine != y.headerLine || x.firstReading != y.firstReading ||
+            x.readingCount != y.readingCount || x.endLine != y.endLine) {
+            return false;
+        }
     }
     for (std::size_t i = 0; i < a.readings.size(); ++i) {
         const Reading& x = a.readings[i];
@@ -86,13 +95,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingParser pieces;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const std::size_t length =
-            std::min<std::size_t>(bytes.size() - at, 1 + static_cast<unsigned char>(bytes[at]) % 41);
+        const std::size_t length = std::min<std::size_t>(
+            bytes.size() - at, 1 + static_cast<unsigned char>(bytes[at]) % 41);
         pieces.Feed(bytes.substr(at, length));
         at += length;
     }
     pieces.Finish();
     Check(pieces.LinesRead() == whole.LinesRead());
     Check(SameFile(pieces.File(), whole.File()));
+
+    // Read side by side in pieces cut at line ends, the cuts chosen by the bytes
+    // themselves, and joined.
+    RecordingParser joined;
+    std::size_t start = 0;
+    for (std::size_t cut = bytes.find('\n'); cut != std::string_view::npos;
+         cut = bytes.find('\n', cut + 1)) {
+        if (cut + 1 < bytes.size() && static_cast<unsigned char>(bytes[cut + 1]) % 3 != 0) {
+            continue;
+        }
+        const std::string_view piece = bytes.substr(start, cut + 1 - start);
+        if (start == 0) {
+            joined.Feed(piece);
+        } else {
+            RecordingParser next;
+            next.StartInsideRecording();
+            next.Feed(piece);
+            if (!joined.Join(std::move(next))) {
+                joined.Feed(piece);
+            }
+        }
+        start = cut + 1;
+    }
+    joined.Feed(bytes.substr(start));
+    joined.Finish();
+    Check(joined.LinesRead() == whole.LinesRead());
+    Check(SameFile(joined.File(), whole.File()));
     return 0;
 }

@@ -59,6 +59,24 @@ TEST_P(ParsesLines, AlikeWhicheverPiecesTheBytesArriveIn) {
     EXPECT_EQ(Outline(parser.File()), GetParam().outline);
 }
 
+// As a file read in two pieces side by side, cut at each line end in turn.
+TEST_P(ParsesLines, AlikeReadInTwoPiecesJoinedAtAnyLineEnd) {
+    const std::string& bytes = GetParam().bytes;
+    for (std::size_t cut = bytes.find('\n'); cut != std::string::npos;
+         cut = bytes.find('\n', cut + 1)) {
+        RecordingParser first;
+        first.Feed(std::string_view(bytes).substr(0, cut + 1));
+        RecordingParser second;
+        second.StartInsideRecording();
+        second.Feed(std::string_view(bytes).substr(cut + 1));
+        if (!first.Join(std::move(second))) {
+            first.Feed(std::string_view(bytes).substr(cut + 1));
+        }
+        first.Finish();
+        EXPECT_EQ(Outline(first.File()), GetParam().outline) << "cut after byte " << cut;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParsesLines,
     ::testing::Values(
@@ -130,6 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "R1 ended: 50400/1000/2000\nR4 ended: 133200/1000/2000\n"},
         ParseCase{"ALastLineWithoutItsLineEnd", kHeader + "14:03:27 +23.456    +1091.347",
                   "R1 open: 50607/23456/1091347\n"},
+        ParseCase{"AByteOrderMarkBeforeTheFirstHeader",
+                  "\xEF\xBB\xBF" + kHeader + "14:03:27 +23.456    +1091.347\r\n" + kEnd,
+                  "R1 ended: 50607/23456/1091347\n"},
+        ParseCase{"ALineLongerThanAnyTheReaderWrites",
+                  kHeader + std::string(5000, 'x') + "\r\n14:03:27 +23.456    +1091.347\r\n" + kEnd,
+                  "R1 ended: 50607/23456/1091347\nP2 line too long: " + std::string(60, 'x') +
+                      "\n"},
+        ParseCase{"AReadingWithALongLineEnd",
+                  kHeader + "14:03:27 +23.456    +1091.347" + std::string(5000, '\r') + "\n" + kEnd,
+                  "R1 ended:\nP2 line too long: 14:03:27 +23.456    +1091.347??????????????????"
+                  "?????????????\n"},
+        ParseCase{"ALongLastLineWithoutItsLineEnd", kHeader + std::string(5000, '\0'),
+                  "R1 open:\nP2 line too long: " + std::string(60, '?') + "\n"},
+        ParseCase{"DaysAcrossPieces",
+                  kHeader + "22:00:00 +1.000     +2.000   \r\n" + kHeader +
+                      "23:00:00 +1.000     +2.000   \r\n01:00:00 +1.000     +2.000   \r\n" +
+                      "00:30:00 +1.000     +2.000   \r\n" + kEnd + kHeader +
+                      "00:10:00 +1.000     +2.000   \r\n" + kEnd,
+                  "R1 open: 79200/1000/2000\nR3 ended: 82800/1000/2000 90000/1000/2000 "
+                  "88200/1000/2000\nR8 ended: 173400/1000/2000\n"
+                  "P3 recording started before the last one ended: Time       t(C)        "
+                  "R(ohm)\n"},
         ParseCase{"BinaryBytes", kHeader + std::string("\x01\x7f\0x", 4) + "\n",
                   "R1 open:\nP2 unknown line: ???x\n"}),
     [](const auto& info) { return info.param.name; });
@@ -143,6 +183,46 @@ TEST(RecordingParser, HoldsBackALineUntilItsLineEndArrives) {
     EXPECT_TRUE(parser.File().readings.empty());
     parser.Feed("\n");
     EXPECT_EQ(Outline(parser.File()), "R1 open: 50607/23456/1091347\n");
+}
+
+// Where a problem lies among the readings, for the plot to show it.
+TEST(RecordingFile, FindsTheReadingNextToALine) {
+    RecordingParser parser;
+    parser.Feed("notes\r\n" + kHeader + "14:03:27 +23.456    +1091.347\r\nbad\r\n" +
+                "14:03:28 +23.456    +1091.347\r\n14:03:29 +23.456    +1091.347\r\n" + kEnd +
+                kHeader + "junk\r\n" + kEnd);
+    const RecordingFile& file = parser.File();
+    using Place = std::optional<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(file.PlaceOfLine(1), (Place{{0, 0}}));
+    EXPECT_EQ(file.PlaceOfLine(4), (Place{{0, 1}}));
+    EXPECT_EQ(file.PlaceOfLine(6), (Place{{0, 2}}));
+    EXPECT_EQ(file.PlaceOfLine(7), (Place{{0, 2}}));
+    EXPECT_EQ(file.PlaceOfLine(9), Place{});
+}
+
+// An endless line, as from /dev/zero, is dropped as it arrives.
+TEST(RecordingParser, HoldsNoPartOfALongLine) {
+    RecordingParser parser;
+    parser.Feed(kHeader);
+    const std::string zeros(1 << 16, '\0');
+    for (int i = 0; i < 64; ++i) {
+        parser.Feed(zeros);
+    }
+    EXPECT_LE(parser.File().BytesHeld(), 1024U);
+    parser.Feed("\n14:03:27 +23.456    +1091.347\r\n");
+    EXPECT_EQ(Outline(parser.File()),
+              "R1 open: 50607/23456/1091347\nP2 line too long: " + std::string(60, '?') + "\n");
+}
+
+TEST(RecordingParser, KeepsTheFirstProblemsAndCountsTheRest) {
+    RecordingParser parser;
+    std::string garbage;
+    for (std::size_t i = 0; i < RecordingParser::kMostProblemsKept + 5; ++i) {
+        garbage += "?\n";
+    }
+    parser.Feed(garbage);
+    EXPECT_EQ(parser.File().problems.size(), RecordingParser::kMostProblemsKept);
+    EXPECT_EQ(parser.File().problemsNotKept, 5U);
 }
 
 } // namespace

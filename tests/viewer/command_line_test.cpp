@@ -1,7 +1,10 @@
+#include "tests/support/file_size_limit.h"
 #include "viewer/command_line.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -52,11 +55,14 @@ protected:
     CommandLine() {
         std::ofstream(Path("U_data.txt"), std::ios::binary) << kFileBytes;
         std::filesystem::create_directory(Path("folder"));
+        std::filesystem::create_symlink(Path("U_data.txt"), Path("link.txt"));
+        std::filesystem::create_hard_link(Path("U_data.txt"), Path("hard.txt"));
     }
     std::string Path(const std::string& name) const {
         return folder.filePath(QString::fromStdString(name)).toStdString();
     }
-    // <FILE>, <OUT>, <MISSING>, <DIR> and <NOWHERE> stand for paths in the test's folder.
+    // <FILE>, <OUT>, <MISSING>, <DIR>, <NOWHERE>, <LINK> and <HARD> stand for paths in
+    // the test's folder; the last two are a symbolic and a hard link to <FILE>.
     std::vector<std::string> Arguments() const {
         std::vector<std::string> arguments = GetParam().arguments;
         for (std::string& argument : arguments) {
@@ -70,6 +76,10 @@ protected:
                 argument = Path("folder");
             } else if (argument == "<NOWHERE>") {
                 argument = Path("no/such/folder/out.csv");
+            } else if (argument == "<LINK>") {
+                argument = Path("link.txt");
+            } else if (argument == "<HARD>") {
+                argument = Path("hard.txt");
             }
         }
         return arguments;
@@ -79,7 +89,9 @@ protected:
              {std::pair{std::string("<FILE>"), Path("U_data.txt")},
               std::pair{std::string("<MISSING>"), Path("missing.txt")},
               std::pair{std::string("<DIR>"), Path("folder")},
-              std::pair{std::string("<NOWHERE>"), Path("no/such/folder/out.csv")}}) {
+              std::pair{std::string("<NOWHERE>"), Path("no/such/folder/out.csv")},
+              std::pair{std::string("<LINK>"), Path("link.txt")},
+              std::pair{std::string("<HARD>"), Path("hard.txt")}}) {
             for (std::size_t at = text.find(name); at != std::string::npos;
                  at = text.find(name, at + path.size())) {
                 text.replace(at, name.size(), path);
@@ -99,6 +111,13 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
     EXPECT_EQ(out.str(), GetParam().out);
     EXPECT_EQ(err.str(), WithPaths(GetParam().err));
     EXPECT_EQ(Bytes(Path("out.csv")), GetParam().csv);
+    EXPECT_EQ(Bytes(Path("U_data.txt")), kFileBytes);
+    // Nothing is left behind but what was asked for.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+        ++files;
+    }
+    EXPECT_EQ(files, GetParam().csv.empty() ? 4U : 5U);
 }
 
 const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
@@ -123,6 +142,27 @@ INSTANTIATE_TEST_SUITE_P(
                     kProblems,
                     kCsvHeader + kSecondRows},
         CommandCase{"Help", {"--help"}, 0, kUsage, "", ""},
+        CommandCase{"CsvOverItsInput",
+                    {"--csv", "<FILE>", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: <FILE> is the recording file <FILE>; the export would "
+                    "overwrite it\n",
+                    ""},
+        CommandCase{"CsvOverItsInputThroughASymlink",
+                    {"--csv", "<LINK>", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: <LINK> is the recording file <FILE>; the export would "
+                    "overwrite it\n",
+                    ""},
+        CommandCase{"CsvOverItsInputThroughAHardLink",
+                    {"--csv", "<FILE>", "<HARD>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: <FILE> is the recording file <HARD>; the export would "
+                    "overwrite it\n",
+                    ""},
         CommandCase{"NoSuchRecording",
                     {"--recording", "3", "--csv", "<OUT>", "<FILE>"},
                     2,
@@ -177,6 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "teskvarnol-viewer: unknown option --plot\n" + kUsage,
                     ""},
+        CommandCase{"StandardInput",
+                    {"--summary", "-"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: - (standard input) cannot be followed or read twice; name "
+                    "a file\n" +
+                        kUsage,
+                    ""},
         CommandCase{"TwoFiles",
                     {"--summary", "<FILE>", "<FILE>"},
                     2,
@@ -184,6 +232,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "teskvarnol-viewer: one file at a time\n" + kUsage,
                     ""}),
     [](const auto& info) { return info.param.name; });
+
+// A disk that fills up during the export leaves the old file as it was, and no
+// part of the new one.
+TEST(CommandLineExport, AFailedWriteLeavesTheOldFile) {
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("U_data.txt").toStdString();
+    const std::string out = folder.filePath("out.csv").toStdString();
+    std::ofstream(file, std::ios::binary) << kFileBytes;
+    std::ofstream(out, std::ios::binary) << "old export\r\n";
+    std::ostringstream output;
+    std::ostringstream err;
+    const std::vector<std::string> arguments{"--csv", out, file};
+    {
+        const FileSizeLimit full(kCsvHeader.size() + 10);
+        EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 1);
+    }
+    EXPECT_EQ(Bytes(out), "old export\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              2);
+    EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 0);
+    EXPECT_EQ(Bytes(out), kCsvHeader + kFirstRows + kSecondRows);
+}
 
 TEST(CommandLineProgram, SummarisesWithoutADisplay) {
     QTemporaryDir folder;
@@ -206,6 +277,33 @@ TEST(CommandLineProgram, SummarisesWithoutADisplay) {
     program.start(VIEWER_PATH, {"--summary"});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 2);
+}
+
+long ResidentKiB(qint64 process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// An endless stream without a line end: the memory stays where it is, and an
+// interrupt stops the summary.
+TEST(CommandLineProgram, SummarisesAnEndlessStreamInBoundedMemory) {
+    QProcess program;
+    program.start(VIEWER_PATH, {"--summary", "/dev/zero"});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    QTest::qWait(1500);
+    const long before = ResidentKiB(program.processId());
+    QTest::qWait(1500);
+    const long after = ResidentKiB(program.processId());
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 4096) << before << " KiB, then " << after << " KiB";
+    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
 }
 
 } // namespace

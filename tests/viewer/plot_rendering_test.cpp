@@ -3,6 +3,7 @@
 #include "viewer/viewer_window.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
     parser.Feed(StepRecording());
     MinMaxPyramid pyramid;
     pyramid.Extend(parser.File().readings);
-    const PlotData data{&parser.File(), &pyramid, {0}, false};
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
     const double start = 10 * 3600;
     const PlotRange range{start, start + 1200, 0, 100, 900, 1400};
 
@@ -87,11 +88,63 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     ASSERT_EQ(window.Problems()->count(), 1);
     EXPECT_EQ(window.Problems()->item(0)->text(), "line 1: text outside a recording: notes");
 
+    // The table follows the unit.
+    window.FahrenheitAction()->setChecked(true);
+    EXPECT_EQ(window.Recordings()->horizontalHeaderItem(4)->text(), "Min °F");
+    EXPECT_EQ(window.Recordings()->item(0, 4)->text(), "77.000");
+    window.FahrenheitAction()->setChecked(false);
+    EXPECT_EQ(window.Recordings()->item(0, 4)->text(), "25.000");
+
+    // A double click on a problem shows its place: here the start of the first recording.
+    QListWidgetItem* problem = window.Problems()->item(0);
+    emit window.Problems()->itemDoubleClicked(problem);
+    EXPECT_EQ(window.Recordings()->Chosen(), (std::vector<std::size_t>{0, 1}));
+    const PlotRange shown = window.Plot()->Range();
+    EXPECT_LE(shown.lastSecond - shown.firstSecond, 600);
+    EXPECT_LT(shown.firstSecond, 10 * 3600);
+    EXPECT_GT(shown.lastSecond, 10 * 3600);
+
+    // Only what is in view: the first recording's minute from 10:05 on.
+    PlotRange minute = window.Plot()->Range();
+    minute.firstSecond = 10 * 3600 + 300;
+    minute.lastSecond = minute.firstSecond + 59.5;
+    window.Plot()->SetRange(minute);
+    const QString visible = folder.filePath("visible.csv");
+    ASSERT_EQ(window.ExportVisibleCsv(visible), ExportResult::Written);
+    QFile visibleRows(visible);
+    ASSERT_TRUE(visibleRows.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = visibleRows.readAll().split('\n');
+    ASSERT_EQ(rows.size(), 62);
+    EXPECT_TRUE(rows[1].startsWith("1,10:05:00,300,"));
+    EXPECT_TRUE(rows[60].startsWith("1,10:05:59,359,"));
+
+    // Overlaid, both recordings start at 0.
+    window.OverlayAction()->setChecked(true);
+    EXPECT_DOUBLE_EQ(window.Plot()->Range().firstSecond, 0);
+    EXPECT_DOUBLE_EQ(window.Plot()->Range().lastSecond, 1199);
+    window.OverlayAction()->setChecked(false);
+
+    // Never over the recordings themselves.
+    EXPECT_EQ(window.ExportCsv(path), ExportResult::WouldOverwriteSource);
+    EXPECT_EQ(window.ExportImage(path), ExportResult::WouldOverwriteSource);
+    EXPECT_EQ(QFileInfo(path).size(), 7 + 2 * static_cast<qint64>(StepRecording().size()));
+
     const QString csv = folder.filePath("out.csv");
     ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll().count('\n'), 1201);
+    EXPECT_EQ(written.readAll().count('\n'), 2401);
+    written.close();
+
+    // Once the file's first day has a date, the rows have timestamps.
+    window.SetFirstDate(20000);
+    ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
+    written.setFileName(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << QFileInfo(csv).size();
+    const QByteArray title = written.readLine();
+    EXPECT_TRUE(title.endsWith(",timestamp\r\n"));
+    const QByteArray row = written.readLine();
+    EXPECT_TRUE(row.contains(",2024-10-04T10:00:00"));
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
     EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);

@@ -1,6 +1,7 @@
 #include "recording/recording_parser.h"
 #include "viewer/plot_widget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,7 +29,7 @@ protected:
         parser.Feed("Time       t(C)        R(ohm)\r\r\n" + Readings(3600, 3600));
         pyramid.Extend(parser.File().readings);
         plot.resize(800, 500);
-        plot.SetData({&parser.File(), &pyramid, {0}, false});
+        plot.SetData({&parser.File(), &pyramid, {0}, false, {}});
     }
     QRect Area() const { return PlotRenderer::PlotArea(plot.rect()); }
     double Span() const { return plot.Range().lastSecond - plot.Range().firstSecond; }
@@ -80,7 +81,89 @@ TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
                      Qt::NoModifier);
     QApplication::sendEvent(&plot, &move);
     ASSERT_FALSE(readout.isEmpty());
-    EXPECT_EQ(readout.last().at(0).toString(), "01:15:00  26.000 °C  1000.000 Ω");
+    EXPECT_EQ(readout.last().at(0).toString(), "day 1 01:15:00  26.000 °C  1000.000 Ω");
+}
+
+TEST_F(PlotInteraction, TheReadoutFollowsTheUnitAndTheViewWithoutAMove) {
+    const QPointF at(Area().left() + Area().width() / 2, Area().top() + 20);
+    QMouseEvent move(QEvent::MouseMove, at, plot.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&plot, &move);
+    QSignalSpy readout(&plot, &PlotWidget::readout);
+    plot.ChangeUnit({&parser.File(), &pyramid, {0}, true, {}});
+    ASSERT_FALSE(readout.isEmpty());
+    EXPECT_TRUE(readout.last().at(0).toString().contains("°F"));
+    const QString before = readout.last().at(0).toString();
+    PlotRange range = plot.Range();
+    range.firstSecond = 3600;
+    range.lastSecond = 3700;
+    plot.SetRange(range);
+    EXPECT_NE(readout.last().at(0).toString(), before);
+    plot.ResetZoom();
+    EXPECT_EQ(readout.last().at(0).toString(), before);
+}
+
+TEST_F(PlotInteraction, TwoCursorsTellTheDifferencesBetweenThem) {
+    PlotRange range = plot.Range();
+    range.firstSecond = 4000;
+    range.lastSecond = 4100;
+    plot.SetRange(range);
+    const auto xAt = [&](double second) {
+        return static_cast<int>(Area().left() + (second - 4000) / 100 * Area().width());
+    };
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(4010), 100));
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(4070), 100));
+    ASSERT_TRUE(plot.Cursors()[0] && plot.Cursors()[1]);
+    // 20 + 4010 % 7 = 26 °C and 1000 + 4010 % 5 = 1000 Ω; then 20 + 4070 % 7 = 23, 1000 Ω.
+    EXPECT_EQ(plot.CursorsText().toStdString(),
+              "A: day 1 01:06:50  26.000 °C  1000.000 Ω\n"
+              "B: day 1 01:07:50  23.000 °C  1000.000 Ω\n"
+              "Δt 00:01:00  ΔT -3.000 °C  ΔR 0.000 Ω  ΔT/Δt -3.0000 °C/min");
+    QTest::keyClick(&plot, Qt::Key_Escape);
+    EXPECT_FALSE(plot.Cursors()[0] || plot.Cursors()[1]);
+}
+
+TEST_F(PlotInteraction, KeepsATemperatureAxisTheUserFixed) {
+    plot.SetFixedTemperature(std::pair{10.0, 30.0});
+    QWheelEvent wheel(QPointF(Area().center()), plot.mapToGlobal(QPointF(Area().center())), {},
+                      {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&plot, &wheel);
+    EXPECT_DOUBLE_EQ(plot.Range().lowTemperature, 10);
+    EXPECT_DOUBLE_EQ(plot.Range().highTemperature, 30);
+    plot.ResetZoom();
+    EXPECT_DOUBLE_EQ(plot.Range().highTemperature, 30);
+    plot.SetFixedTemperature(std::nullopt);
+    EXPECT_LT(plot.Range().highTemperature, 30);
+}
+
+TEST_F(PlotInteraction, TellsTheStatisticsOfWhatIsInView) {
+    PlotRange range = plot.Range();
+    // 4200 to 4206: seven readings, 20 + second % 7 runs through 20 to 26 once.
+    range.firstSecond = 4200;
+    range.lastSecond = 4206.5;
+    plot.SetRange(range);
+    EXPECT_EQ(plot.Statistics(),
+              "In view: 7 readings, min 20.000, max 26.000, mean 23.000, sd 2.160 °C");
+}
+
+// Two recordings a day apart, drawn from their starts one over the other.
+TEST(PlotOverlay, CountsTheTimeFromEachRecordingsStart) {
+    RecordingParser parser;
+    parser.Feed("Time       t(C)        R(ohm)\r\r\n" + Readings(3600, 600) +
+                "end recording\r\r\nTime       t(C)        R(ohm)\r\r\n" + Readings(1800, 1200));
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    PlotWidget plot;
+    plot.resize(800, 500);
+    plot.SetData({&parser.File(), &pyramid, {0, 1}, false, {}, true});
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 0);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 1199);
+    // The second recording's reading 100 s after its start.
+    const QRect area = PlotRenderer::PlotArea(plot.rect());
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(area.left() + static_cast<int>(700 / 1199.0 * area.width()), 100));
+    ASSERT_TRUE(plot.Cursors()[0]);
+    EXPECT_EQ(plot.Cursors()[0]->recording, 1U);
 }
 
 TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
@@ -90,7 +173,7 @@ TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
     plot.SetRange(range);
     parser.Feed(Readings(7200, 60));
     pyramid.Extend(parser.File().readings);
-    plot.DataGrew({&parser.File(), &pyramid, {0}, false});
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false, {}});
     EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 7060);
     EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 7259);
 
@@ -100,7 +183,7 @@ TEST_F(PlotInteraction, AZoomOnTheNewestReadingMovesAlongAsReadingsArrive) {
     plot.SetRange(range);
     parser.Feed(Readings(7260, 60));
     pyramid.Extend(parser.File().readings);
-    plot.DataGrew({&parser.File(), &pyramid, {0}, false});
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false, {}});
     EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 4000);
     EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 5000);
 }

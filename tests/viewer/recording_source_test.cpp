@@ -1,3 +1,4 @@
+#include "recording/recording_parser.h"
 #include "viewer/recording_source.h"
 
 #include <QElapsedTimer>
@@ -90,6 +91,47 @@ TEST_F(Following, ReadsAReplacedFileAnew) {
     EXPECT_EQ(source.File().readings.front().milliCelsius, 25000);
     EXPECT_LT(AppendAndWait(kHeader + Line(8)), 1000);
     EXPECT_EQ(ReadingCount(), 4U);
+}
+
+// Written over where it lies: same file, perhaps the same size, other bytes.
+struct Rewrite {
+    const char* name;
+    std::string bytes;
+};
+
+class WrittenOver : public Following, public ::testing::WithParamInterface<Rewrite> {};
+
+TEST_P(WrittenOver, IsReadAnew) {
+    OpenAndLoad();
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    // As cp does it: the same inode, emptied and filled.
+    std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << GetParam().bytes;
+    ASSERT_TRUE(loaded.wait(2000));
+    RecordingParser expected;
+    expected.Feed(GetParam().bytes);
+    ASSERT_EQ(ReadingCount(), expected.File().readings.size());
+    EXPECT_EQ(source.File().readings.back().milliCelsius,
+              expected.File().readings.back().milliCelsius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, WrittenOver,
+                         ::testing::Values(Rewrite{"Longer", kHeader + Line(7) + Line(8) + Line(9)},
+                                           Rewrite{"SameSize", kHeader + Line(3) + Line(4)},
+                                           Rewrite{"SameSizeSameEnd", kHeader + Line(5) + Line(1)}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Following, SaysWhenTheFileIsDeletedAndKeepsItsReadings) {
+    OpenAndLoad();
+    QSignalSpy gone(&source, &RecordingSource::fileGone);
+    std::filesystem::remove(path.toStdString());
+    ASSERT_TRUE(gone.wait(2000));
+    EXPECT_TRUE(gone.last().at(0).toBool());
+    EXPECT_EQ(ReadingCount(), 2U);
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    Append(path, kHeader + Line(5));
+    ASSERT_TRUE(loaded.wait(2000));
+    EXPECT_FALSE(gone.last().at(0).toBool());
+    EXPECT_EQ(ReadingCount(), 1U);
 }
 
 TEST_F(Following, ReadsAFileThatAppearsLater) {

@@ -1,0 +1,68 @@
+#include "recording/file_reading.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Large enough to be read in pieces side by side: recordings of every length,
+// across midnights, some without an end line, with a problem now and then.
+std::string LargeFileBytes() {
+    std::string bytes;
+    int second = 80000;
+    for (int block = 0; bytes.size() < (48u << 20); ++block) {
+        bytes += "Time       t(C)        R(ohm)\r\r\n";
+        const int readings = 1 + block * 7919 % 200000;
+        for (int i = 0; i < readings; ++i) {
+            char line[64];
+            const int t = second++ % 86400;
+            std::snprintf(line, sizeof line, "%02d:%02d:%02d %+-9.3f  %+-9.3f\r\n", t / 3600,
+                          t / 60 % 60, t % 60, 20.0 + i % 100 / 10.0, 1000.0 + i % 50);
+            bytes += line;
+            if (i % 100000 == 99999) {
+                bytes += "garbage\r\n";
+            }
+        }
+        if (block % 3 != 0) {
+            bytes += "end recording\r\r\n";
+        }
+        second += 3600;
+    }
+    return bytes;
+}
+
+TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
+    const std::string bytes = LargeFileBytes();
+    const std::string path = testing::TempDir() + "large-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << bytes;
+    FileRead read = ReadRecordingFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read.parser);
+    EXPECT_EQ(read.bytes, bytes.size());
+    EXPECT_EQ(read.tail, bytes.substr(bytes.size() - kTailBytes));
+
+    RecordingParser whole;
+    whole.Feed(bytes);
+    const RecordingFile& expected = whole.File();
+    const RecordingFile& file = read.parser->File();
+    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
+    ASSERT_EQ(file.readings.size(), expected.readings.size());
+    for (std::size_t i = 0; i < file.readings.size(); ++i) {
+        ASSERT_EQ(file.readings[i].seconds, expected.readings[i].seconds) << "reading " << i;
+    }
+    ASSERT_EQ(file.recordings.size(), expected.recordings.size());
+    for (std::size_t i = 0; i < file.recordings.size(); ++i) {
+        EXPECT_EQ(file.recordings[i].headerLine, expected.recordings[i].headerLine);
+        EXPECT_EQ(file.recordings[i].readingCount, expected.recordings[i].readingCount);
+        EXPECT_EQ(file.recordings[i].endLine, expected.recordings[i].endLine);
+    }
+    ASSERT_EQ(file.problems.size(), expected.problems.size());
+    for (std::size_t i = 0; i < file.problems.size(); ++i) {
+        EXPECT_EQ(file.problems[i].line, expected.problems[i].line);
+    }
+}
+
+} // namespace
