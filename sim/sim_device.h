@@ -65,6 +65,19 @@ public:
     void ReportNextReadAs(FT_DWORD count) { m_nextReadReport = count; }
     // A silent instrument never answers a measure command.
     void SetSilent(bool silent) { m_silent = silent; }
+    // Pulled out, the device is gone with its handle: calls on it answer
+    // FT_IO_ERROR and opens FT_DEVICE_NOT_FOUND until it is plugged in again,
+    // when it must be opened anew.
+    void SetPlugged(bool plugged) {
+        if (!plugged) {
+            m_open = false;
+            m_received.clear();
+            m_pendingCommand.clear();
+            m_scriptedRead.reset();
+        }
+        m_plugged = plugged;
+    }
+    bool Plugged() const { return m_plugged; }
     // Every driver call since the last clear, one "name(arguments)" a line.
     const std::string& CallLog() const { return m_callLog; }
     void ClearCallLog() { m_callLog.clear(); }
@@ -104,6 +117,7 @@ private:
     std::deque<std::string> m_replies;
     std::optional<FT_DWORD> m_nextReadReport;
     bool m_silent = false;
+    bool m_plugged = true;
     std::string m_callLog;
 };
 

@@ -19,7 +19,9 @@ ensure_packages() {
 }
 
 # The recording viewer's SVG export needs Qt's SVG module.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev)
+# The headless logger serves its metrics over HTTP and reports to systemd.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libcpp-httplib-dev
+    libsystemd-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
