@@ -27,7 +27,7 @@ std::chrono::milliseconds Logger::Connect() {
     m_session = InstrumentSession::Open(m_driver, m_settings.serialNumber, why);
     if (m_session == nullptr) {
         if (!m_absenceReported) {
-            Report(Priority::Warning, "no instrument: " + why + "; trying again");
+            Report(Priority::Warning, "waiting for the instrument: " + why);
             m_absenceReported = true;
         }
         const auto delay = m_retryDelay;

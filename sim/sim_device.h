@@ -52,6 +52,8 @@ public:
     }
     // Every call of the named entry point answers the status and does nothing else.
     void Force(const std::string& entryPoint, FT_STATUS status) { m_forced[entryPoint] = status; }
+    // The named entry point works again.
+    void Unforce(const std::string& entryPoint) { m_forced.erase(entryPoint); }
     // The read after the next identify command delivers these bytes, reports the
     // count and answers the status.
     void QueueIdentifyAnswer(std::string bytes, FT_DWORD reportedCount, FT_STATUS status) {
