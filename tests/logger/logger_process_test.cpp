@@ -1,0 +1,185 @@
+#include "logged_rows.h"
+#include "logger/local_time_text.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+
+// The logger as a program, with the simulated instrument as its driver library
+// on the loader's path that ctest sets.
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Waits up to ten seconds for the condition; true once it holds.
+bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+class LoggerProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void TearDown() override {
+        if (m_logger.state() != QProcess::NotRunning) {
+            m_logger.kill();
+            m_logger.waitForFinished();
+        }
+    }
+
+    fs::path Folder() const { return m_folder.path().toStdString(); }
+    fs::path Today() const {
+        return Folder() / ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv");
+    }
+
+    void Start(QStringList arguments) {
+        m_logger.start(LOGGER_PATH, arguments);
+        ASSERT_TRUE(m_logger.waitForStarted());
+    }
+    void StartLogging() { Start({"--data-dir", m_folder.path(), "--interval", "0.2"}); }
+    std::size_t RowCount(const fs::path& file) const {
+        const auto lines = CsvLines(file);
+        return lines.empty() ? 0 : lines.size() - 1;
+    }
+    bool HasRows(const fs::path& file, std::size_t count) const { return RowCount(file) >= count; }
+    void Signal(int number) { ::kill(static_cast<pid_t>(m_logger.processId()), number); }
+
+    QTemporaryDir m_folder;
+    QProcess m_logger;
+};
+
+class LoggerEndsCleanly : public LoggerProgram, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoggerEndsCleanly, OnTheSignalWithEveryRowWhole) {
+    StartLogging();
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 3); })) << FileText(Today());
+    Signal(GetParam());
+    ASSERT_TRUE(m_logger.waitForFinished(10000));
+    EXPECT_EQ(m_logger.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_logger.exitCode(), 0) << m_logger.readAllStandardError().toStdString();
+    const std::string text = FileText(Today());
+    EXPECT_TRUE(text.starts_with("time,celsius,ohms\r\n"));
+    EXPECT_TRUE(text.ends_with("\r\n"));
+    const auto lines = CsvLines(Today());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(IsWholeRow(lines[i])) << lines[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoggerEndsCleanly, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+TEST_F(LoggerProgram, OpensANewFileOnSighupAfterTheOldOneWasRenamed) {
+    StartLogging();
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 2); }));
+    const fs::path rotated = Folder() / "rotated.csv";
+    fs::rename(Today(), rotated);
+    Signal(SIGHUP);
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 2); })) << FileText(Today());
+    const std::string rotatedText = FileText(rotated);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(FileText(rotated), rotatedText);
+    EXPECT_TRUE(FileText(Today()).starts_with("time,celsius,ohms\r\n"));
+    EXPECT_EQ(m_logger.state(), QProcess::Running);
+}
+
+TEST_F(LoggerProgram, LosesNoRowAlreadyWrittenWhenKilled) {
+    StartLogging();
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 3); }));
+    const std::string written = FileText(Today());
+    m_logger.kill();
+    ASSERT_TRUE(m_logger.waitForFinished(10000));
+    const std::string left = FileText(Today());
+    EXPECT_TRUE(left.starts_with(written));
+    EXPECT_TRUE(left.ends_with("\r\n"));
+    const auto lines = CsvLines(Today());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(IsWholeRow(lines[i])) << lines[i];
+    }
+}
+
+// A start that cannot work: exit status 1 and a message that says why.
+struct StartUpCase {
+    const char* name;
+    std::function<QStringList(const fs::path& folder)> arguments;
+    const char* said;
+    const char* libraryPath = nullptr;
+};
+
+class LoggerStartUp : public LoggerProgram, public ::testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(LoggerStartUp, EndsWithStatusOneSayingWhy) {
+    if (GetParam().libraryPath != nullptr) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_LIBRARY_PATH", GetParam().libraryPath);
+        m_logger.setProcessEnvironment(environment);
+    }
+    Start(GetParam().arguments(Folder()));
+    ASSERT_TRUE(m_logger.waitForFinished(10000));
+    const std::string said = m_logger.readAllStandardError().toStdString();
+    EXPECT_EQ(m_logger.exitCode(), 1) << said;
+    const std::string expected =
+        std::regex_replace(GetParam().said, std::regex("FOLDER"), Folder().string());
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
+}
+
+QString Text(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LoggerStartUp,
+    ::testing::Values(
+        StartUpCase{"FolderMissing",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder / "missing")};
+                    },
+                    "FOLDER/missing: No such file or directory"},
+        StartUpCase{"FolderIsAFile",
+                    [](const fs::path& folder) {
+                        std::ofstream(folder / "file") << "x";
+                        return QStringList{"--data-dir", Text(folder / "file")};
+                    },
+                    "FOLDER/file: Not a directory"},
+        StartUpCase{"DaysFileIsAFolder",
+                    [](const fs::path& folder) {
+                        fs::create_directory(
+                            folder /
+                            ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv"));
+                        return QStringList{"--data-dir", Text(folder)};
+                    },
+                    ".csv: Is a directory"},
+        StartUpCase{"IntervalZero",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder), "--interval", "0"};
+                    },
+                    "not a valid value for --interval: \"0\""},
+        StartUpCase{"EveryNotANumber",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder), "--every", "2x"};
+                    },
+                    "not a valid value for --every: \"2x\""},
+        StartUpCase{"NoDriverLibrary",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder)};
+                    },
+                    "cannot load the driver library: libftd2xx.so", "/nonexistent"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
