@@ -4,6 +4,7 @@
 
 #include "logger/journal.h"
 #include "logger/logger.h"
+#include "logger/metrics_server.h"
 #include "logger/options.h"
 #include "logger/service_manager.h"
 
@@ -79,6 +80,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     Logger logger(options->logger, *driver, file, [] { return std::chrono::system_clock::now(); });
+
+    std::unique_ptr<MetricsServer> metrics;
+    if (!options->metricsAddress.empty()) {
+        metrics = MetricsServer::Start(options->metricsAddress, options->metricsPort, logger, why);
+        if (metrics == nullptr) {
+            Report(Priority::Error, "cannot serve the metrics: " + why);
+            return 1;
+        }
+    }
 
     ServiceManager serviceManager;
     for (;;) {

@@ -25,7 +25,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libcpp-
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
-TEST_PACKAGES=(libgtest-dev libgmock-dev locales)
+# Prometheus scrapes the logger in its tests.
+TEST_PACKAGES=(libgtest-dev libgmock-dev locales prometheus)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

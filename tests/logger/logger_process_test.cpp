@@ -1,5 +1,4 @@
-#include "logged_rows.h"
-#include "logger/local_time_text.h"
+#include "logger_program.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,49 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Waits up to ten seconds for the condition; true once it holds.
-bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
-
-class LoggerProgram : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
-    void TearDown() override {
-        if (m_logger.state() != QProcess::NotRunning) {
-            m_logger.kill();
-            m_logger.waitForFinished();
-        }
-    }
-
-    fs::path Folder() const { return m_folder.path().toStdString(); }
-    fs::path Today() const {
-        return Folder() / ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv");
-    }
-
-    void Start(QStringList arguments) {
-        m_logger.start(LOGGER_PATH, arguments);
-        ASSERT_TRUE(m_logger.waitForStarted());
-    }
-    void StartLogging() { Start({"--data-dir", m_folder.path(), "--interval", "0.2"}); }
-    std::size_t RowCount(const fs::path& file) const {
-        const auto lines = CsvLines(file);
-        return lines.empty() ? 0 : lines.size() - 1;
-    }
-    bool HasRows(const fs::path& file, std::size_t count) const { return RowCount(file) >= count; }
-    void Signal(int number) { ::kill(static_cast<pid_t>(m_logger.processId()), number); }
-
-    QTemporaryDir m_folder;
-    QProcess m_logger;
-};
 
 class LoggerEndsCleanly : public LoggerProgram, public ::testing::WithParamInterface<int> {};
 
