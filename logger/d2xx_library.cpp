@@ -3,6 +3,7 @@
 #include "platform/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <type_traits>
 
 namespace {
@@ -20,16 +21,30 @@ template <class Pointer> void Bind(HMODULE module, const char* symbol, Pointer& 
     }
 }
 
+std::string LoadedPath(HMODULE module) {
+    link_map* map = nullptr;
+    return dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr ? map->l_name : "";
+}
+
 } // namespace
 
-std::unique_ptr<D2xxLibrary> D2xxLibrary::Load(std::string& why) {
-    const HMODULE module = LoadLibraryA("Ftd2xx.dll");
+std::unique_ptr<D2xxLibrary> D2xxLibrary::Load(const std::string& fallback, std::string& why) {
+    HMODULE module = LoadLibraryA("Ftd2xx.dll");
     if (module == nullptr) {
         const char* error = dlerror();
         why = error == nullptr ? "libftd2xx.so cannot be loaded" : error;
-        return nullptr;
+        if (fallback.empty()) {
+            return nullptr;
+        }
+        module = dlopen(fallback.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (module == nullptr) {
+            const char* fallbackError = dlerror();
+            why += "; nor " + (fallbackError == nullptr ? fallback : std::string(fallbackError));
+            return nullptr;
+        }
     }
     std::unique_ptr<D2xxLibrary> library(new D2xxLibrary);
+    library->m_path = LoadedPath(module);
 #define D2XX_LIBRARY_BIND(name) Bind(module, "FT_" #name, library->name);
     D2XX_ENTRY_POINTS(D2XX_LIBRARY_BIND)
 #undef D2XX_LIBRARY_BIND

@@ -205,7 +205,7 @@ InstrumentSession::Tick InstrumentSession::TakeReply() {
     Tick tick;
     const ParsedReply parsed = ParseReply(reply);
     if (parsed.IsReading()) {
-        tick.reading = Reading{parsed.celsius, parsed.ohms};
+        tick.reading = InstrumentReading{parsed.celsius, parsed.ohms};
     }
     // Out of step with the line, or a byte lost or gained: what is left of the
     // reply would shift every later one too.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-struct Reading {
+struct InstrumentReading {
     double celsius = 0.0;
     double ohms = 0.0;
 };
@@ -31,7 +31,7 @@ public:
     const std::string& SerialNumber() const { return m_serialNumber; }
 
     struct Tick {
-        std::optional<Reading> reading;
+        std::optional<InstrumentReading> reading;
         // Set when the session has failed: the device is gone, a call failed or
         // the instrument stayed silent too long.
         std::optional<std::string> fault;

@@ -79,7 +79,7 @@ std::chrono::milliseconds Logger::Poll() {
     return m_settings.interval;
 }
 
-void Logger::Take(const Reading& reading) {
+void Logger::Take(const InstrumentReading& reading) {
     const WallTime now = m_clock();
     {
         const std::lock_guard lock(m_statusMutex);
@@ -97,7 +97,7 @@ void Logger::Take(const Reading& reading) {
 
 // A failure is said once; every reading tries again, and the first row that
 // lands says so.
-void Logger::Write(WallTime time, const Reading& reading) {
+void Logger::Write(WallTime time, const InstrumentReading& reading) {
     std::string why;
     if (m_file.Append(time, reading.celsius, reading.ohms, why)) {
         if (m_writeFailing) {

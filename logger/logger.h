@@ -27,7 +27,7 @@ struct LoggerSettings {
 // What the logger has seen, for the metrics.
 struct LoggerStatus {
     std::string serialNumber;
-    std::optional<Reading> lastReading;
+    std::optional<InstrumentReading> lastReading;
     WallTime lastReadingTime;
     bool up = false;
     std::uint64_t readings = 0;
@@ -57,8 +57,8 @@ public:
 private:
     std::chrono::milliseconds Connect();
     std::chrono::milliseconds Poll();
-    void Take(const Reading& reading);
-    void Write(WallTime time, const Reading& reading);
+    void Take(const InstrumentReading& reading);
+    void Write(WallTime time, const InstrumentReading& reading);
 
     LoggerSettings m_settings;
     D2xxLibrary& m_driver;

@@ -69,11 +69,12 @@ int main(int argc, char** argv) {
     const sigset_t signals = HandledSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<D2xxLibrary> driver = D2xxLibrary::Load(why);
+    std::unique_ptr<D2xxLibrary> driver = D2xxLibrary::Load(TTY_DRIVER_PATH, why);
     if (driver == nullptr) {
         Report(Priority::Error, "cannot load the driver library: " + why);
         return 1;
     }
+    Report(Priority::Info, "driver library " + driver->Path());
     DailyCsvFile file(options->dataDir);
     if (auto unwritable = file.CheckWritable(std::chrono::system_clock::now())) {
         Report(Priority::Error, "cannot write rows in the data folder: " + *unwritable);

@@ -24,7 +24,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libcpp-
     libsystemd-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
+# systemd for systemd-analyze, which verifies the logger's unit.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd)
 # Prometheus scrapes the logger in its tests.
 TEST_PACKAGES=(libgtest-dev libgmock-dev locales prometheus)
 # clang with libFuzzer, for the fuzz targets.

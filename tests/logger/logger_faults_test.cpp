@@ -38,7 +38,7 @@ protected:
         sim->Reset();
         sim->Clock().UseManual(true);
         std::string why;
-        m_driver = D2xxLibrary::Load(why);
+        m_driver = D2xxLibrary::Load("", why);
         ASSERT_NE(m_driver, nullptr) << why;
         m_folder = fs::temp_directory_path() / ("logger-steps-" + std::to_string(getpid()));
         fs::remove_all(m_folder);

@@ -26,7 +26,7 @@ protected:
         tty.setRoots(devices.SysfsRoot().c_str(), devices.DevRoot().c_str(),
                      devices.SystemRoot().c_str());
         std::string why;
-        m_driver = D2xxLibrary::Load(why);
+        m_driver = D2xxLibrary::Load("", why);
         ASSERT_NE(m_driver, nullptr) << why;
         m_folder = fs::temp_directory_path() / ("logger-tty-" + std::to_string(getpid()));
         fs::create_directories(m_folder);
