@@ -6,8 +6,14 @@
 
 void Report(Priority priority, std::string_view message) {
     static const bool toJournal = std::getenv("JOURNAL_STREAM") != nullptr;
-    std::string line = toJournal ? "<" + std::to_string(static_cast<int>(priority)) + ">"
-                                 : std::string("teskvarnol-logger: ");
+    std::string line;
+    if (toJournal) {
+        line += '<';
+        line += std::to_string(static_cast<int>(priority));
+        line += '>';
+    } else {
+        line += "teskvarnol-logger: ";
+    }
     line += message;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
