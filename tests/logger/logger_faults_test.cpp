@@ -231,6 +231,37 @@ TEST_F(LoggerSteps, WaitsForAnInstrumentThatCannotBeOpenedAtFirst) {
     EXPECT_NE(said.find("reading instrument TV000001"), std::string::npos) << said;
 }
 
+struct SerialCase {
+    const char* name;
+    const char* serialNumber;
+    bool reads;
+    const char* opened;
+};
+
+class LoggerChoosingBySerial : public LoggerSteps,
+                               public ::testing::WithParamInterface<SerialCase> {};
+
+TEST_P(LoggerChoosingBySerial, OpensOnlyTheInstrumentWithThatSerialNumber) {
+    LoggerSettings settings;
+    settings.serialNumber = GetParam().serialNumber;
+    Start(settings);
+    sim->ClearCallLog();
+    testing::internal::CaptureStderr();
+    RunFor(3s);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_logger->Status().readings > 0, GetParam().reads);
+    EXPECT_EQ(m_logger->Status().serialNumber, GetParam().reads ? "TV000001" : "");
+    EXPECT_NE(sim->CallLog().find(GetParam().opened), std::string::npos) << sim->CallLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, LoggerChoosingBySerial,
+    ::testing::Values(SerialCase{"ByDescription", "", true, "FT_OpenEx(Tesk Varnol ZavediRarav,2)"},
+                      SerialCase{"ItsSerialNumber", "TV000001", true, "FT_OpenEx(TV000001,1)"},
+                      SerialCase{"AnotherSerialNumber", "TV000002", false,
+                                 "FT_OpenEx(TV000002,1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoggerSteps, DropsADamagedReplyCountsItAndGoesOn) {
     RunFor(3s);
     sim->QueueReply(std::string(24, '\0'));
