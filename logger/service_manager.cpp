@@ -1,7 +1,6 @@
 #include "logger/service_manager.h"
 
 #include <cstdint>
-#include <string>
 #include <systemd/sd-daemon.h>
 
 ServiceManager::ServiceManager() {
@@ -23,10 +22,6 @@ void ServiceManager::Alive() {
     if (m_watchdogPeriod.count() > 0) {
         sd_notify(0, "WATCHDOG=1");
     }
-}
-
-void ServiceManager::Status(std::string_view text) {
-    sd_notify(0, ("STATUS=" + std::string(text)).c_str());
 }
 
 void ServiceManager::Stopping() {

@@ -4,7 +4,6 @@
 // Outside systemd (no NOTIFY_SOCKET) nothing is sent.
 
 #include <chrono>
-#include <string_view>
 
 class ServiceManager {
 public:
@@ -12,7 +11,6 @@ public:
 
     void Ready();
     void Alive();
-    void Status(std::string_view text);
     void Stopping();
 
     // The longest the loop may sleep between two WATCHDOG=1, or zero without a

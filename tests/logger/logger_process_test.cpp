@@ -70,6 +70,25 @@ TEST_F(LoggerProgram, LosesNoRowAlreadyWrittenWhenKilled) {
     }
 }
 
+TEST_F(LoggerProgram, GivesEachMessageItsPriorityWhenTheJournalReadsIt) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("JOURNAL_STREAM", "8:12345");
+    m_logger.setProcessEnvironment(environment);
+    StartLogging();
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 1); }));
+    Signal(SIGTERM);
+    ASSERT_TRUE(m_logger.waitForFinished(10000));
+    const std::string said = m_logger.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("<6>driver library "), std::string::npos) << said;
+    EXPECT_NE(said.find("\n<5>reading instrument TV000001 every 0.2 s\n"), std::string::npos)
+        << said;
+
+    m_logger.start(LOGGER_PATH, {"--data-dir", QString::fromStdString((Folder() / "no").string())});
+    ASSERT_TRUE(m_logger.waitForFinished(10000));
+    EXPECT_TRUE(
+        m_logger.readAllStandardError().contains("\n<3>cannot write rows in the data folder"));
+}
+
 // A start that cannot work: exit status 1 and a message that says why.
 struct StartUpCase {
     const char* name;
