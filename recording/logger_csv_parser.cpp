@@ -37,6 +37,7 @@ std::optional<std::int32_t> Thousandths(std::string_view text, bool& tooLarge) {
         return std::nullopt;
     }
     std::int64_t value = 0;
+    bool beyond = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == point) {
             continue;
@@ -44,12 +45,14 @@ std::optional<std::int32_t> Thousandths(std::string_view text, bool& tooLarge) {
         if (text[i] < '0' || text[i] > '9') {
             return std::nullopt;
         }
-        value = value * 10 + (text[i] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) {
-            tooLarge = true;
+        // Past the limit only the digits are checked, so the count cannot overflow.
+        if (!beyond) {
+            value = value * 10 + (text[i] - '0');
+            beyond = value > std::numeric_limits<std::int32_t>::max();
         }
     }
-    if (tooLarge) {
+    if (beyond) {
+        tooLarge = true;
         return 0;
     }
     return static_cast<std::int32_t>(negative ? -value : value);
