@@ -51,6 +51,13 @@ template <class Body> FT_STATUS Enter(const char* name, std::string call, Body b
     if (const auto forced = device.Forced(name)) {
         return *forced;
     }
+    if (!device.Plugged()) {
+        const std::string_view entryPoint = name;
+        return entryPoint == "FT_Open" || entryPoint == "FT_OpenEx" ||
+                       entryPoint == "FT_ListDevices"
+                   ? FT_DEVICE_NOT_FOUND
+                   : FT_IO_ERROR;
+    }
     return body(device);
 }
 

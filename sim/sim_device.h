@@ -52,6 +52,8 @@ public:
     }
     // Every call of the named entry point answers the status and does nothing else.
     void Force(const std::string& entryPoint, FT_STATUS status) { m_forced[entryPoint] = status; }
+    // The named entry point works again.
+    void Unforce(const std::string& entryPoint) { m_forced.erase(entryPoint); }
     // The read after the next identify command delivers these bytes, reports the
     // count and answers the status.
     void QueueIdentifyAnswer(std::string bytes, FT_DWORD reportedCount, FT_STATUS status) {
@@ -65,6 +67,19 @@ public:
     void ReportNextReadAs(FT_DWORD count) { m_nextReadReport = count; }
     // A silent instrument never answers a measure command.
     void SetSilent(bool silent) { m_silent = silent; }
+    // Pulled out, the device is gone with its handle: calls on it answer
+    // FT_IO_ERROR and opens FT_DEVICE_NOT_FOUND until it is plugged in again,
+    // when it must be opened anew.
+    void SetPlugged(bool plugged) {
+        if (!plugged) {
+            m_open = false;
+            m_received.clear();
+            m_pendingCommand.clear();
+            m_scriptedRead.reset();
+        }
+        m_plugged = plugged;
+    }
+    bool Plugged() const { return m_plugged; }
     // Every driver call since the last clear, one "name(arguments)" a line.
     const std::string& CallLog() const { return m_callLog; }
     void ClearCallLog() { m_callLog.clear(); }
@@ -104,6 +119,7 @@ private:
     std::deque<std::string> m_replies;
     std::optional<FT_DWORD> m_nextReadReport;
     bool m_silent = false;
+    bool m_plugged = true;
     std::string m_callLog;
 };
 

@@ -19,12 +19,16 @@ ensure_packages() {
 }
 
 # The recording viewer's SVG export needs Qt's SVG module.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev)
+# The headless logger serves its metrics over HTTP and reports to systemd.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libcpp-httplib-dev
+    libsystemd-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream)
-# tzdata: the CSV timestamps are tested across a change of summer time.
-TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata)
+# systemd for systemd-analyze, which verifies the logger's unit.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd)
+# tzdata: the CSV timestamps are tested across a change of summer time;
+# Prometheus scrapes the logger in its tests.
+TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

@@ -1,0 +1,43 @@
+#pragma once
+
+// The logger's data: one CSV file per local day, teskvarnol-YYYY-MM-DD.csv, in
+// one folder, each beginning with the header row time,celsius,ohms. Rows end in
+// CR LF (RFC 4180) and reach the disk whole, one at a time.
+
+#include "instrument/data_file_writer.h"
+#include "logger/local_time_text.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+inline constexpr std::string_view kCsvHeaderRow = "time,celsius,ohms\r\n";
+
+// "2026-12-16T07:40:01.002+01:00,23.500,1091.234\r\n"
+std::string CsvRow(WallTime time, double celsius, double ohms);
+
+class DailyCsvFile {
+public:
+    explicit DailyCsvFile(std::string folder) : m_folder(std::move(folder)) {}
+
+    // Why rows cannot be written in the folder now, naming the path; nothing
+    // when they can. Creates the day's file.
+    std::optional<std::string> CheckWritable(WallTime now);
+
+    // Adds the row to the file of the row's day. False when it did not reach the
+    // disk; `why` then names the file and the reason.
+    bool Append(WallTime time, double celsius, double ohms, std::string& why);
+
+    // The next row opens the file anew by its name: after a rename it starts a
+    // new one.
+    void Reopen() { m_writer.reset(); }
+
+    std::string PathFor(WallTime time) const;
+
+private:
+    bool OpenFor(WallTime time, std::string& why);
+
+    std::string m_folder;
+    std::string m_date;
+    std::unique_ptr<DataFileWriter> m_writer;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+// One instrument opened through the driver library: found, its line set up,
+// identified, then asked for a reading at every tick with the reader's rules.
+// Any fault leaves the session unusable; the caller closes it and starts anew.
+
+#include "logger/d2xx_library.h"
+
+#include <optional>
+#include <string>
+
+struct InstrumentReading {
+    double celsius = 0.0;
+    double ohms = 0.0;
+};
+
+class InstrumentSession {
+public:
+    // Closes the device.
+    ~InstrumentSession();
+    InstrumentSession(const InstrumentSession&) = delete;
+    InstrumentSession& operator=(const InstrumentSession&) = delete;
+
+    // Opens the instrument by its USB description, or by the serial number when
+    // one is given, sets up the line and checks its name. Null when any step
+    // fails; `why` then says which.
+    static std::unique_ptr<InstrumentSession>
+    Open(D2xxLibrary& driver, const std::string& serialNumber, std::string& why);
+
+    // What the driver lists for the open device; empty when it does not say.
+    const std::string& SerialNumber() const { return m_serialNumber; }
+
+    struct Tick {
+        std::optional<InstrumentReading> reading;
+        // Set when the session has failed: the device is gone, a call failed or
+        // the instrument stayed silent too long.
+        std::optional<std::string> fault;
+        // A reply came that was out of step or damaged.
+        bool dataError = false;
+    };
+    // One tick of the poll cycle: takes a whole reply if there is one, then
+    // sends the next command. The first tick only sends.
+    Tick Poll();
+
+private:
+    InstrumentSession(D2xxLibrary& driver, FT_HANDLE handle) : m_driver(driver), m_handle(handle) {}
+
+    std::optional<std::string> SetUpLine();
+    std::optional<std::string> Identify();
+    std::string ListedSerialNumber(const std::string& wanted) const;
+    FT_STATUS SendMeasureCommand();
+    void DropReplyAndSendAgain();
+    std::optional<std::string> CountTickWithoutReply(FT_DWORD queued);
+    Tick TakeReply();
+
+    D2xxLibrary& m_driver;
+    FT_HANDLE m_handle;
+    std::string m_serialNumber;
+    bool m_awaitingReply = false;
+    int m_noReplyTicks = 0;
+    FT_DWORD m_partialReplyBytes = 0;
+};

@@ -1,0 +1,21 @@
+#include "logger/journal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+void Report(Priority priority, std::string_view message) {
+    static const bool toJournal = std::getenv("JOURNAL_STREAM") != nullptr;
+    std::string line;
+    if (toJournal) {
+        line += '<';
+        line += std::to_string(static_cast<int>(priority));
+        line += '>';
+    } else {
+        line += "teskvarnol-logger: ";
+    }
+    line += message;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Messages on standard error, one line each. Under systemd (JOURNAL_STREAM set)
+// each line starts with its syslog priority, <3> and the like, which the
+// journal takes as the message's priority.
+
+#include <string_view>
+
+enum class Priority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
+
+void Report(Priority priority, std::string_view message);

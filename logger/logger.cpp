@@ -1,0 +1,124 @@
+#include "logger/logger.h"
+
+#include "logger/journal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string Seconds(std::chrono::milliseconds duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1000.0);
+    return text;
+}
+
+} // namespace
+
+Logger::Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file, Clock clock)
+    : m_settings(std::move(settings)), m_driver(driver), m_file(file), m_clock(std::move(clock)) {}
+
+std::chrono::milliseconds Logger::Step() {
+    return m_session == nullptr ? Connect() : Poll();
+}
+
+std::chrono::milliseconds Logger::Connect() {
+    std::string why;
+    m_session = InstrumentSession::Open(m_driver, m_settings.serialNumber, why);
+    if (m_session == nullptr) {
+        if (!m_absenceReported) {
+            Report(Priority::Warning, "waiting for the instrument: " + why);
+            m_absenceReported = true;
+        }
+        const auto delay = m_retryDelay;
+        m_retryDelay = std::min(m_retryDelay * 2, kLongestRetryDelay);
+        return delay;
+    }
+    m_retryDelay = kFirstRetryDelay;
+    m_absenceReported = false;
+    const std::string serial = m_session->SerialNumber();
+    if (m_lostAt) {
+        const auto away =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - *m_lostAt);
+        Report(Priority::Notice, "instrument " + serial + " back after " + Seconds(away));
+        m_lostAt.reset();
+    } else {
+        Report(Priority::Notice,
+               "reading instrument " + serial + " every " + Seconds(m_settings.interval));
+    }
+    const std::lock_guard lock(m_statusMutex);
+    if (m_connectedBefore) {
+        ++m_status.reconnects;
+    }
+    m_connectedBefore = true;
+    m_status.serialNumber = serial;
+    // The first tick only sends a command; its reply is read one interval on.
+    return Poll();
+}
+
+std::chrono::milliseconds Logger::Poll() {
+    const InstrumentSession::Tick tick = m_session->Poll();
+    if (tick.dataError) {
+        Report(Priority::Info, "a damaged reply was dropped");
+        const std::lock_guard lock(m_statusMutex);
+        ++m_status.dataErrors;
+    }
+    if (tick.reading) {
+        Take(*tick.reading);
+    }
+    if (tick.fault) {
+        m_session.reset();
+        m_lostAt = m_clock();
+        // Said once; the attempts that follow stay quiet until one succeeds.
+        Report(Priority::Warning, "lost the instrument: " + *tick.fault + "; trying again");
+        m_absenceReported = true;
+        const std::lock_guard lock(m_statusMutex);
+        m_status.up = false;
+        return std::chrono::milliseconds(0);
+    }
+    return m_settings.interval;
+}
+
+void Logger::Take(const InstrumentReading& reading) {
+    const WallTime now = m_clock();
+    {
+        const std::lock_guard lock(m_statusMutex);
+        m_status.lastReading = reading;
+        m_status.lastReadingTime = now;
+        m_status.up = true;
+        ++m_status.readings;
+    }
+    if (m_rowCountdown <= 0) {
+        m_rowCountdown = m_settings.every;
+        Write(now, reading);
+    }
+    --m_rowCountdown;
+}
+
+// A failure is said once; every reading tries again, and the first row that
+// lands says so.
+void Logger::Write(WallTime time, const InstrumentReading& reading) {
+    std::string why;
+    if (m_file.Append(time, reading.celsius, reading.ohms, why)) {
+        if (m_writeFailing) {
+            Report(Priority::Notice, "writing rows to " + m_file.PathFor(time) + " again");
+            m_writeFailing = false;
+        }
+        return;
+    }
+    if (!m_writeFailing) {
+        Report(Priority::Error,
+               "cannot write a row to " + why + "; trying again with every reading");
+        m_writeFailing = true;
+    }
+}
+
+bool Logger::HasRead() const {
+    const std::lock_guard lock(m_statusMutex);
+    return m_status.readings > 0;
+}
+
+LoggerStatus Logger::Status() const {
+    const std::lock_guard lock(m_statusMutex);
+    return m_status;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The logger's work, one step at a time: while no instrument is open it tries
+// to open one, backing off up to 2 s; while one is open it runs one tick of the
+// poll cycle and writes the reading's row. A device fault closes the instrument
+// and starts over; nothing a device does ends the logger.
+
+#include "logger/d2xx_library.h"
+#include "logger/daily_csv_file.h"
+#include "logger/instrument_session.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct LoggerSettings {
+    std::string serialNumber;
+    std::chrono::milliseconds interval{1000};
+    // Every n-th reading becomes a row, the first one among them.
+    std::int32_t every = 1;
+};
+
+// What the logger has seen, for the metrics.
+struct LoggerStatus {
+    std::string serialNumber;
+    std::optional<InstrumentReading> lastReading;
+    WallTime lastReadingTime;
+    bool up = false;
+    std::uint64_t readings = 0;
+    std::uint64_t dataErrors = 0;
+    std::uint64_t reconnects = 0;
+};
+
+inline constexpr std::chrono::milliseconds kFirstRetryDelay{250};
+inline constexpr std::chrono::milliseconds kLongestRetryDelay{2000};
+
+class Logger {
+public:
+    using Clock = std::function<WallTime()>;
+
+    Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file, Clock clock);
+
+    // Runs one step; returns how long to wait before the next.
+    std::chrono::milliseconds Step();
+
+    // The next row opens the data file anew by its name.
+    void ReopenDataFile() { m_file.Reopen(); }
+
+    // True once a reading has been taken.
+    bool HasRead() const;
+    LoggerStatus Status() const;
+
+private:
+    std::chrono::milliseconds Connect();
+    std::chrono::milliseconds Poll();
+    void Take(const InstrumentReading& reading);
+    void Write(WallTime time, const InstrumentReading& reading);
+
+    LoggerSettings m_settings;
+    D2xxLibrary& m_driver;
+    DailyCsvFile& m_file;
+    Clock m_clock;
+    std::unique_ptr<InstrumentSession> m_session;
+    std::chrono::milliseconds m_retryDelay = kFirstRetryDelay;
+    bool m_connectedBefore = false;
+    bool m_absenceReported = false;
+    std::optional<WallTime> m_lostAt;
+    bool m_writeFailing = false;
+    std::int32_t m_rowCountdown = 0;
+
+    mutable std::mutex m_statusMutex;
+    LoggerStatus m_status;
+};
