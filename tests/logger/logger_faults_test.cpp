@@ -1,3 +1,4 @@
+#include "instrument/usb_description.h"
 #include "logged_rows.h"
 #include "logger/logger.h"
 #include "support/driver_library.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 // The logger's steps against the simulated instrument on its manual clock: the
 // test moves the clock by what each step asks to wait, so that minutes of
@@ -235,7 +237,7 @@ struct SerialCase {
     const char* name;
     const char* serialNumber;
     bool reads;
-    const char* opened;
+    std::string opened;
 };
 
 class LoggerChoosingBySerial : public LoggerSteps,
@@ -256,10 +258,10 @@ TEST_P(LoggerChoosingBySerial, OpensOnlyTheInstrumentWithThatSerialNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Serials, LoggerChoosingBySerial,
-    ::testing::Values(SerialCase{"ByDescription", "", true, "FT_OpenEx(Tesk Varnol ZavediRarav,2)"},
-                      SerialCase{"ItsSerialNumber", "TV000001", true, "FT_OpenEx(TV000001,1)"},
-                      SerialCase{"AnotherSerialNumber", "TV000002", false,
-                                 "FT_OpenEx(TV000002,1)"}),
+    ::testing::Values(
+        SerialCase{"ByDescription", "", true, std::string("FT_OpenEx(") + kUsbDescription + ",2)"},
+        SerialCase{"ItsSerialNumber", "TV000001", true, "FT_OpenEx(TV000001,1)"},
+        SerialCase{"AnotherSerialNumber", "TV000002", false, "FT_OpenEx(TV000002,1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoggerSteps, DropsADamagedReplyCountsItAndGoesOn) {

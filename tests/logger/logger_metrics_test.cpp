@@ -1,3 +1,4 @@
+#include "instrument/usb_description.h"
 #include "logger_program.h"
 
 #include <QTcpServer>
@@ -63,7 +64,8 @@ TEST_F(LoggerMetrics, ServesTheLastReadingAndTheCountsWithHelpAndTypeLabelledByI
     EXPECT_EQ(response->status, 200);
     EXPECT_EQ(response->get_header_value("Content-Type"),
               "text/plain; version=0.0.4; charset=utf-8");
-    const std::string labels = R"({serial="TV000001",description="Tesk Varnol ZavediRarav"})";
+    const std::string labels =
+        std::string(R"({serial="TV000001",description=")") + kUsbDescription + "\"}";
     for (const char* name :
          {"teskvarnol_temperature_celsius", "teskvarnol_resistance_ohms",
           "teskvarnol_last_reading_timestamp_seconds", "teskvarnol_up", "teskvarnol_readings_total",
