@@ -31,12 +31,12 @@ std::string CsvRow(WallTime time, double celsius, double ohms) {
     AppendValue(row, celsius);
     row += ',';
     AppendValue(row, ohms);
-    row += "\r\n";
+    row += kDailyCsvLineEnd;
     return row;
 }
 
 std::string DailyCsvFile::PathFor(WallTime time) const {
-    return (std::filesystem::path(m_folder) / ("teskvarnol-" + LocalDate(time) + ".csv")).string();
+    return (std::filesystem::path(m_folder) / DailyFileName(LocalDate(time))).string();
 }
 
 std::optional<std::string> DailyCsvFile::CheckWritable(WallTime now) {
@@ -70,7 +70,8 @@ bool DailyCsvFile::OpenFor(WallTime time, std::string& why) {
     }
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (!error && size == 0 && !writer->Write(kCsvHeaderRow)) {
+    if (!error && size == 0 &&
+        !writer->Write(std::string(kDailyCsvHeader) + std::string(kDailyCsvLineEnd))) {
         why = path + ": " + Reason(errno, kNotWhole);
         return false;
     }

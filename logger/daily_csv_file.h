@@ -1,17 +1,15 @@
 #pragma once
 
-// The logger's data: one CSV file per local day, teskvarnol-YYYY-MM-DD.csv, in
-// one folder, each beginning with the header row time,celsius,ohms. Rows end in
-// CR LF (RFC 4180) and reach the disk whole, one at a time.
+// The logger's data, one file per local day in one folder: rows reach the disk
+// whole, one at a time.
 
+#include "instrument/daily_csv_format.h"
 #include "instrument/data_file_writer.h"
 #include "logger/local_time_text.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-
-inline constexpr std::string_view kCsvHeaderRow = "time,celsius,ohms\r\n";
 
 // "2026-12-16T07:40:01.002+01:00,23.500,1091.234\r\n"
 std::string CsvRow(WallTime time, double celsius, double ohms);

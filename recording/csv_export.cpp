@@ -66,7 +66,9 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const Read
             p = WriteMilli(p, reading.milliOhms);
             if (timestamp) {
                 *p++ = ',';
-                p = timestamp->Write(p, reading.seconds);
+                p = timestamp->Write(
+                    p, reading.seconds,
+                    file.UtcOffsetOf(static_cast<std::size_t>(&reading - file.readings.data())));
             }
             *p++ = '\r';
             *p++ = '\n';

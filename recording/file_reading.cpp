@@ -1,5 +1,8 @@
 #include "recording/file_reading.h"
 
+#include "instrument/daily_csv_format.h"
+#include "recording/series_reading.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -123,17 +126,25 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
     FileRead result;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        result.error = std::strerror(EISDIR);
+        return ReadDailyFolder(path, progress);
+    }
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) {
+        result.error = std::strerror(errno);
         return result;
     }
-    {
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) {
-            result.error = std::strerror(errno);
-            return result;
-        }
+    // Not a regular file (a pipe, a device): read as it comes, by one thread. So is
+    // a file that is not the reader's, or does not yet show what it is.
+    std::string start(kDailyCsvHeader.size(), '\0');
+    if (std::filesystem::is_regular_file(path, error)) {
+        probe.read(start.data(), static_cast<std::streamsize>(start.size()));
+        start.resize(static_cast<std::size_t>(probe.gcount()));
     }
-    // Not a regular file (a pipe, a device): read as it comes, by one thread.
+    probe.close();
+    if (!std::filesystem::is_regular_file(path, error) ||
+        FormatOfStart(start, false) != SeriesFormat::Reader) {
+        return ReadInTurn({path}, SeriesParser(), progress, false);
+    }
     const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
     const std::uint64_t total = error ? 0 : fileSize;
     std::vector<Piece> pieces = Pieces(path, total);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/recording_parser.h"
+#include "recording/series_parser.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,21 +14,32 @@ using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)
 
 inline constexpr std::size_t kTailBytes = 256;
 
+// A file read whole, and how many bytes it had.
+struct ReadFile {
+    std::string path;
+    std::uint64_t bytes = 0;
+};
+
 struct FileRead {
     // Empty when the file could not be read (error says why) or the reading was stopped.
-    std::optional<RecordingParser> parser;
+    std::optional<SeriesParser> parser;
+    // Of the last file read.
     std::uint64_t bytes = 0;
     // The last bytes read, up to kTailBytes of them: if they change, the file was
     // written over rather than appended to.
     std::string tail;
     std::string error;
+    // Of a folder of daily files: each of them, the last one too.
+    std::vector<ReadFile> files;
 };
 
 // The tail after bytes that followed it.
 void KeepTail(std::string& tail, std::string_view bytes);
 
-// Reads the whole file as it is now; a large one in pieces side by side, one per
-// core, joined at the line ends they were cut at. The parser is left
+// Reads the whole file as it is now, in the format its first line shows, or the
+// logger's daily files in a folder one after another as one series. A large file
+// of the reader's is read in pieces side by side, one per core, joined at the line
+// ends they were cut at. The parser is left
 // unfinished, so that a file still being written can be followed from where this
 // read stopped. progress is called from the calling thread.
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});

@@ -40,9 +40,9 @@ std::int64_t LocalTimestamp::OffsetAt(std::int64_t localSeconds) {
     return m_offset;
 }
 
-char* LocalTimestamp::Write(char* p, std::int32_t seconds) {
+char* LocalTimestamp::Write(char* p, std::int32_t seconds, std::optional<std::int32_t> utcOffset) {
     const std::int64_t local = m_firstDate * kSecondsPerDay + seconds;
-    const std::int64_t offset = OffsetAt(local);
+    const std::int64_t offset = utcOffset ? *utcOffset : OffsetAt(local);
     const std::int64_t day = FloorDiv(local, kSecondsPerDay);
     const std::int64_t ofDay = local - day * kSecondsPerDay;
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};

@@ -1,11 +1,12 @@
 #include "recording/logger_csv_parser.h"
 
+#include "instrument/daily_csv_format.h"
+
 #include <cstdint>
 #include <limits>
 
 namespace {
 
-constexpr std::string_view kHeaderRow = "time,celsius,ohms";
 constexpr std::size_t kExcerptLength = 40;
 constexpr std::int64_t kSecondsPerDay = 86400;
 
@@ -98,6 +99,7 @@ LoggerCsvRowParse ParseLoggerCsvRow(std::string_view text, LoggerCsvRow& row) {
     }
     row.date = date;
     row.secondOfDay = hour * 3600 + minute * 60 + second;
+    row.utcOffsetSeconds = (text[23] == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
     row.milliCelsius = *celsius;
     row.milliOhms = *ohms;
     return LoggerCsvRowParse::Read;
@@ -130,7 +132,7 @@ void LoggerCsvParser::Finish() {
     m_unfinishedLine.clear();
     // The logger writes each row whole; one without its line end was cut off.
     LoggerCsvRow row;
-    if (ParseLoggerCsvRow(line, row) != LoggerCsvRowParse::Read && line != kHeaderRow) {
+    if (ParseLoggerCsvRow(line, row) != LoggerCsvRowParse::Read && line != kDailyCsvHeader) {
         ++m_line;
         AddProblem(ProblemKind::TornLine, line);
         return;
@@ -143,7 +145,11 @@ void LoggerCsvParser::ParseLine(std::string_view text) {
     if (text.ends_with('\r')) {
         text.remove_suffix(1);
     }
-    if (text == kHeaderRow) {
+    if (text == kDailyCsvHeader) {
+        // A day's file ends where the next day's begins.
+        if (!m_file.recordings.empty()) {
+            m_file.recordings.back().endLine = m_line - 1;
+        }
         m_file.recordings.push_back({.headerLine = m_line, .firstReading = m_file.readings.size()});
         return;
     }
@@ -171,6 +177,9 @@ void LoggerCsvParser::ParseLine(std::string_view text) {
     if (seconds < 0 || seconds > std::numeric_limits<std::int32_t>::max()) {
         AddProblem(ProblemKind::ValueOutOfRange, text);
         return;
+    }
+    if (m_file.utcOffsets.empty() || m_file.utcOffsets.back().seconds != row.utcOffsetSeconds) {
+        m_file.utcOffsets.push_back({m_file.readings.size(), row.utcOffsetSeconds});
     }
     m_file.readings.push_back(
         {static_cast<std::int32_t>(seconds), row.milliCelsius, row.milliOhms});

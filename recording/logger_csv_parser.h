@@ -5,7 +5,8 @@
 // recordings the viewer shows for U_data.txt: each header row starts a
 // recording, so a folder of daily files fed one after another is one series, a
 // recording a day. As the recording parser, it takes the bytes in pieces of any
-// size, so a file being written can be followed.
+// size, so a file being written can be followed. A recording has ended when the
+// next one begins: the logger writes no end line.
 
 #include "recording/recording_file.h"
 
@@ -21,6 +22,7 @@ public:
     void Finish();
 
     const RecordingFile& File() const { return m_file; }
+    RecordingFile& File() { return m_file; }
     std::size_t LinesRead() const { return m_line; }
 
     // The local date of the first row; a reading's seconds count from its
@@ -38,11 +40,13 @@ private:
     std::optional<std::chrono::year_month_day> m_firstDate;
 };
 
-// A logger CSV row in its parts: the local date, the second of that day, and
-// the values in thousandths.
+// A logger CSV row in its parts: the local date, the second of that day, its
+// offset from UTC, and the values in thousandths.
 struct LoggerCsvRow {
     std::chrono::year_month_day date;
     std::int32_t secondOfDay = 0;
+    // East of UTC.
+    std::int32_t utcOffsetSeconds = 0;
     std::int32_t milliCelsius = 0;
     std::int32_t milliOhms = 0;
 };

@@ -61,3 +61,24 @@ RecordingFile::PlaceOfLine(std::size_t line) const {
     return std::pair{index,
                      recording.firstReading + std::min(readingsBefore, recording.readingCount - 1)};
 }
+
+std::pair<std::string_view, std::size_t> RecordingFile::FileLineOf(std::size_t line) const {
+    const auto after = std::upper_bound(
+        files.begin(), files.end(), line,
+        [](std::size_t l, const SeriesFile& file) { return l <= file.linesBefore; });
+    if (after == files.begin()) {
+        return {{}, line};
+    }
+    const SeriesFile& file = *(after - 1);
+    return {file.name, line - file.linesBefore};
+}
+
+std::optional<std::int32_t> RecordingFile::UtcOffsetOf(std::size_t reading) const {
+    const auto after = std::upper_bound(
+        utcOffsets.begin(), utcOffsets.end(), reading,
+        [](std::size_t r, const UtcOffsetFrom& offset) { return r < offset.firstReading; });
+    if (after == utcOffsets.begin()) {
+        return std::nullopt;
+    }
+    return (after - 1)->seconds;
+}

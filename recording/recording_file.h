@@ -43,6 +43,20 @@ struct Problem {
     std::string excerpt;
 };
 
+// Of a series read from several files one after another: a file, and how many
+// lines of the series came before it.
+struct SeriesFile {
+    std::string name;
+    std::size_t linesBefore = 0;
+};
+
+// Of rows that carry their offset from UTC, as the logger's do: the offset from
+// this reading on, up to the next change.
+struct UtcOffsetFrom {
+    std::size_t firstReading = 0;
+    std::int32_t seconds = 0;
+};
+
 struct RecordingFile {
     Readings readings;
     std::vector<Recording> recordings;
@@ -57,6 +71,15 @@ struct RecordingFile {
     // before any) and, as an index into readings, its reading at or next after
     // the line; nothing when that recording has no readings.
     std::optional<std::pair<std::size_t, std::size_t>> PlaceOfLine(std::size_t line) const;
+    // Empty for a single file.
+    std::vector<SeriesFile> files;
+    // Empty when the rows carry no offset: then the local time zone's is assumed.
+    std::vector<UtcOffsetFrom> utcOffsets;
+
+    std::optional<std::int32_t> UtcOffsetOf(std::size_t reading) const;
+    // The name of the file that holds the line of the series and the line's number
+    // in it; for a single file, no name and the line as it is.
+    std::pair<std::string_view, std::size_t> FileLineOf(std::size_t line) const;
     // Memory held for the file's contents, for the cost per reading.
     std::size_t BytesHeld() const;
 };

@@ -36,7 +36,12 @@ void WriteSummary(std::ostream& out, const RecordingFile& file) {
 
 void WriteProblems(std::ostream& out, std::string_view path, const RecordingFile& file) {
     for (const Problem& problem : file.problems) {
-        out << path << ':' << problem.line << ": " << Describe(problem.kind);
+        const auto [name, line] = file.FileLineOf(problem.line);
+        out << path;
+        if (!name.empty()) {
+            out << '/' << name;
+        }
+        out << ':' << line << ": " << Describe(problem.kind);
         if (!problem.excerpt.empty()) {
             out << ": " << problem.excerpt;
         }

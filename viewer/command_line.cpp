@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <charconv>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -16,9 +17,11 @@ constexpr int kDone = 0;
 constexpr int kUnreadable = 1;
 constexpr int kBadArguments = 2;
 
-constexpr const char* kUsage = "usage: teskvarnol-viewer [FILE]\n"
-                               "       teskvarnol-viewer --summary FILE\n"
-                               "       teskvarnol-viewer --csv OUT [--recording N] FILE\n";
+constexpr const char* kUsage =
+    "usage: teskvarnol-viewer [FILE]\n"
+    "       teskvarnol-viewer --summary FILE\n"
+    "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
+    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n";
 
 ViewerArguments Bad(std::string error) {
     ViewerArguments arguments;
@@ -117,6 +120,12 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
         err << "teskvarnol-viewer: cannot read " << arguments.file << ": " << read.error << "\n";
         return kUnreadable;
     }
+    std::error_code notAFolder;
+    if (read.files.empty() && std::filesystem::is_directory(arguments.file, notAFolder)) {
+        err << "teskvarnol-viewer: " << arguments.file
+            << " holds no daily files of teskvarnol-logger\n";
+        return kUnreadable;
+    }
     read.parser->Finish();
     const RecordingFile& file = read.parser->File();
     WriteProblems(err, arguments.file, file);
@@ -139,7 +148,7 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     const ExportResult written =
         ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), [&](QIODevice& device) {
             DeviceStream csv(device);
-            WriteCsv(csv, file, chosen);
+            WriteCsv(csv, file, chosen, {}, read.parser->FirstDate());
             return csv ? ExportResult::Written : ExportResult::Failed;
         });
     if (written != ExportResult::Written) {

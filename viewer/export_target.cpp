@@ -1,7 +1,10 @@
 #include "viewer/export_target.h"
 
+#include "recording/series_reading.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -10,10 +13,19 @@ bool WriteAll(QIODevice& device, const QByteArray& bytes) {
 }
 
 bool IsSameFile(const QString& source, const QString& target) {
+    const std::filesystem::path from = QFile::encodeName(source).toStdString();
+    const std::filesystem::path to = QFile::encodeName(target).toStdString();
     std::error_code error;
-    return std::filesystem::equivalent(QFile::encodeName(source).toStdString(),
-                                       QFile::encodeName(target).toStdString(), error) &&
-           !error;
+    const auto same = [&](const std::filesystem::path& path) {
+        return std::filesystem::equivalent(path, to, error) && !error;
+    };
+    if (!std::filesystem::is_directory(from, error)) {
+        return same(from);
+    }
+    std::string unread;
+    const std::vector<std::string> days = DailyFilesIn(from.string(), unread);
+    return std::any_of(days.begin(), days.end(),
+                       [&](const std::string& day) { return same(from / day); });
 }
 
 ExportResult ExportTo(const QString& source, const QString& target,

@@ -8,8 +8,9 @@
 
 enum class ExportResult { Written, Cancelled, Failed, WouldOverwriteSource };
 
-// Whether writing target would overwrite the file at source: the same file also
-// through symbolic or hard links.
+// Whether writing target would overwrite the file at source, or one of the
+// daily files of the folder at source: the same file also through symbolic or
+// hard links.
 bool IsSameFile(const QString& source, const QString& target);
 
 // False when the device took only part of the bytes.

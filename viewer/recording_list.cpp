@@ -3,7 +3,9 @@
 #include "instrument/fahrenheit.h"
 #include "recording/recording_summary.h"
 #include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -30,6 +32,17 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignR
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+QString StartText(std::int32_t seconds, std::optional<std::int64_t> firstDate) {
+    const QString time = Text(TimeOfDayText(seconds));
+    if (!firstDate) {
+        return time;
+    }
+    // QDate counts Julian days, the file days since 1970-01-01.
+    const QDate date =
+        QDate::fromJulianDay(QDate(1970, 1, 1).toJulianDay() + *firstDate + DayOf(seconds));
+    return date.toString(Qt::ISODate) + QLatin1Char(' ') + time;
 }
 
 } // namespace
@@ -74,7 +87,7 @@ void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
     const bool any = summary.readings > 0;
     const QString none = QStringLiteral("–");
     setItem(row, 0, Cell(QString::number(index + 1)));
-    setItem(row, 1, Cell(any ? Text(TimeOfDayText(summary.startSeconds)) : none));
+    setItem(row, 1, Cell(any ? StartText(summary.startSeconds, m_firstDate) : none));
     setItem(row, 2, Cell(any ? Text(DurationText(summary.durationSeconds)) : none));
     setItem(row, 3, Cell(QString::number(summary.readings)));
     const double mean =
@@ -90,6 +103,11 @@ void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
 void RecordingList::SetFahrenheit(const RecordingFile& file, bool fahrenheit) {
     m_fahrenheit = fahrenheit;
     setHorizontalHeaderLabels(Titles(fahrenheit));
+    Update(file, 0);
+}
+
+void RecordingList::SetFirstDate(const RecordingFile& file, std::optional<std::int64_t> firstDate) {
+    m_firstDate = firstDate;
     Update(file, 0);
 }
 

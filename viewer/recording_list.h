@@ -3,6 +3,8 @@
 #include "recording/recording_file.h"
 
 #include <QTableWidget>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // The recordings of the file, one row each: start, duration, readings, minimum,
@@ -20,6 +22,9 @@ public:
 
     // The temperatures in °F, or in °C again.
     void SetFahrenheit(const RecordingFile& file, bool fahrenheit);
+    // With the date of the file's first day (days since 1970-01-01) each start
+    // shows its date.
+    void SetFirstDate(const RecordingFile& file, std::optional<std::int64_t> firstDate);
 
     std::vector<std::size_t> Chosen() const;
 
@@ -27,4 +32,5 @@ private:
     void FillRow(const RecordingFile& file, std::size_t index);
 
     bool m_fahrenheit = false;
+    std::optional<std::int64_t> m_firstDate;
 };

@@ -1,6 +1,10 @@
 #include "viewer/recording_source.h"
 
+#include "recording/series_reading.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sys/stat.h>
@@ -16,12 +20,25 @@ struct FileState {
     std::uint64_t size;
 };
 
+std::string Encoded(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString Decoded(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 std::optional<FileState> Stat(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     return FileState{status.st_dev, status.st_ino, static_cast<std::uint64_t>(status.st_size)};
+}
+
+bool IsFolderPath(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 const RecordingFile kNoFile;
@@ -32,6 +49,7 @@ RecordingSource::RecordingSource(QObject* parent) : QObject(parent) {
     m_pollTimer.setInterval(kPollPeriod);
     connect(&m_pollTimer, &QTimer::timeout, this, &RecordingSource::Poll);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &RecordingSource::Poll);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &RecordingSource::Poll);
     connect(&m_load, &QFutureWatcher<FileRead>::progressValueChanged, this,
             &RecordingSource::loadProgress);
     connect(&m_load, &QFutureWatcher<FileRead>::finished, this, &RecordingSource::FinishLoad);
@@ -45,12 +63,19 @@ const RecordingFile& RecordingSource::File() const {
     return m_parser ? m_parser->File() : kNoFile;
 }
 
+std::optional<std::int64_t> RecordingSource::FirstDate() const {
+    return m_parser ? m_parser->FirstDate() : std::nullopt;
+}
+
 void RecordingSource::Open(const QString& path) {
     CancelLoading();
-    if (!m_watcher.files().isEmpty()) {
-        m_watcher.removePaths(m_watcher.files());
+    if (!m_watcher.directories().isEmpty()) {
+        m_watcher.removePaths(m_watcher.directories());
     }
     m_path = path;
+    m_folder = IsFolderPath(path);
+    m_followed = m_folder ? QString() : path;
+    m_earlier.clear();
     m_parser.reset();
     m_pyramid.Clear();
     m_identity.reset();
@@ -71,8 +96,11 @@ void RecordingSource::CancelLoading() {
 }
 
 void RecordingSource::StartLoad() {
+    if (!m_watcher.files().isEmpty()) {
+        m_watcher.removePaths(m_watcher.files());
+    }
     const std::optional<FileState> state = Stat(m_path);
-    if (!state) {
+    if (m_folder ? !IsFolderPath(m_path) : !state) {
         // Not there (yet): the timer keeps looking for it.
         const bool wasShown = m_parser.has_value();
         m_parser.reset();
@@ -83,8 +111,10 @@ void RecordingSource::StartLoad() {
         }
         return;
     }
-    m_identity = Identity{state->device, state->inode};
-    const std::string path = QFile::encodeName(m_path).toStdString();
+    if (state) {
+        m_identity = Identity{state->device, state->inode};
+    }
+    const std::string path = Encoded(m_path);
     m_load.setFuture(QtConcurrent::run([path](QPromise<FileRead>& promise) {
         promise.setProgressRange(0, kProgressScale);
         FileRead read = ReadRecordingFile(path, [&](std::uint64_t done, std::uint64_t total) {
@@ -114,11 +144,20 @@ void RecordingSource::FinishLoad() {
         return;
     }
     m_parser = std::move(read.parser);
+    if (m_folder) {
+        m_earlier.clear();
+        m_followed.clear();
+        m_identity.reset();
+        if (!read.files.empty()) {
+            m_earlier.assign(read.files.begin(), read.files.end() - 1);
+            Follow(Decoded(read.files.back().path));
+        }
+    }
     m_offset = read.bytes;
     m_tail = std::move(read.tail);
     m_pyramid.Clear();
     m_pyramid.Extend(m_parser->File().readings);
-    m_watcher.addPath(m_path);
+    Watch();
     emit loaded();
     // Lines that arrived while the file was read.
     Poll();
@@ -137,41 +176,110 @@ void RecordingSource::Poll() {
     if (m_load.isRunning() || m_paused) {
         return;
     }
-    const std::optional<FileState> state = Stat(m_path);
-    if (m_gone == state.has_value() && m_parser) {
-        m_gone = !state;
+    const bool there = m_folder ? IsFolderPath(m_path) : Stat(m_path).has_value();
+    if (m_gone == there && m_parser) {
+        m_gone = !there;
         emit fileGone(m_gone);
     }
-    if (!state) {
+    if (!there) {
         return;
     }
-    const Identity identity{state->device, state->inode};
-    // A file written over in place keeps its identity, and maybe its size.
-    if (identity != m_identity || (m_parser && (state->size < m_offset || !TailUnchanged()))) {
-        if (!m_watcher.files().isEmpty()) {
-            m_watcher.removePaths(m_watcher.files());
+    std::vector<std::string> days;
+    if (m_folder) {
+        std::string error;
+        days = DailyFilesIn(Encoded(m_path), error);
+        if (!error.empty()) {
+            return;
         }
+        if (m_parser && !EarlierFilesUnchanged(days)) {
+            StartLoad();
+            return;
+        }
+    }
+    const std::optional<FileState> state = m_followed.isEmpty() ? std::nullopt : Stat(m_followed);
+    // A file written over in place keeps its identity, and maybe its size.
+    if (!m_followed.isEmpty() && (!state || Identity{state->device, state->inode} != m_identity ||
+                                  (m_parser && (state->size < m_offset || !TailUnchanged())))) {
         StartLoad();
         return;
     }
     if (!m_parser) {
         return;
     }
-    if (state->size > m_offset) {
+    const std::size_t recordingsBefore = m_parser->File().recordings.size();
+    const std::size_t linesBefore = m_parser->LinesRead();
+    const std::uint64_t offsetBefore = m_offset;
+    if (state && state->size > m_offset) {
         ReadAppended(state->size);
     }
+    const bool newDays =
+        m_folder && days.size() > m_earlier.size() + (m_followed.isEmpty() ? 0 : 1);
+    if (newDays) {
+        ReadNewDays(days);
+    }
+    Watch();
+    if (m_offset != offsetBefore || newDays || m_parser->LinesRead() != linesBefore) {
+        m_pyramid.Extend(m_parser->File().readings);
+        emit grown(recordingsBefore == 0 ? 0 : recordingsBefore - 1);
+    }
+}
+
+bool RecordingSource::EarlierFilesUnchanged(const std::vector<std::string>& names) const {
+    const std::size_t read = m_earlier.size() + (m_followed.isEmpty() ? 0 : 1);
+    if (names.size() < read) {
+        return false;
+    }
+    const QDir folder(m_path);
+    for (std::size_t i = 0; i < m_earlier.size(); ++i) {
+        const QString path = folder.filePath(Decoded(names[i]));
+        const std::optional<FileState> state = Stat(path);
+        if (path != Decoded(m_earlier[i].path) || !state || state->size != m_earlier[i].bytes) {
+            return false;
+        }
+    }
+    return m_followed.isEmpty() || folder.filePath(Decoded(names[read - 1])) == m_followed;
+}
+
+void RecordingSource::ReadNewDays(const std::vector<std::string>& names) {
+    const QDir folder(m_path);
+    for (std::size_t i = m_earlier.size() + (m_followed.isEmpty() ? 0 : 1); i < names.size(); ++i) {
+        if (!m_followed.isEmpty()) {
+            m_earlier.push_back({Encoded(m_followed), m_offset});
+        }
+        m_parser->BeginFile(names[i]);
+        Follow(folder.filePath(Decoded(names[i])));
+        if (const std::optional<FileState> state = Stat(m_followed)) {
+            ReadAppended(state->size);
+        }
+    }
+}
+
+void RecordingSource::Follow(const QString& path) {
+    m_followed = path;
+    m_offset = 0;
+    m_tail.clear();
+    const std::optional<FileState> state = Stat(path);
+    m_identity = state ? std::optional(Identity{state->device, state->inode}) : std::nullopt;
+}
+
+void RecordingSource::Watch() {
     // A replaced file drops out of the watcher.
-    if (m_watcher.files().isEmpty()) {
+    if (!m_followed.isEmpty() && !m_watcher.files().contains(m_followed)) {
+        if (!m_watcher.files().isEmpty()) {
+            m_watcher.removePaths(m_watcher.files());
+        }
+        m_watcher.addPath(m_followed);
+    }
+    if (m_folder && m_watcher.directories().isEmpty()) {
         m_watcher.addPath(m_path);
     }
 }
 
 void RecordingSource::ReadAppended(std::uint64_t size) {
-    QFile file(m_path);
+    QFile file(m_followed);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(m_offset))) {
         return;
     }
-    const std::size_t recordingsBefore = m_parser->File().recordings.size();
     std::uint64_t left = size - m_offset;
     while (left > 0) {
         const QByteArray bytes =
@@ -185,12 +293,10 @@ void RecordingSource::ReadAppended(std::uint64_t size) {
         m_offset += static_cast<std::uint64_t>(bytes.size());
         left -= static_cast<std::uint64_t>(bytes.size());
     }
-    m_pyramid.Extend(m_parser->File().readings);
-    emit grown(recordingsBefore == 0 ? 0 : recordingsBefore - 1);
 }
 
 bool RecordingSource::TailUnchanged() const {
-    QFile file(m_path);
+    QFile file(m_followed);
     if (!file.open(QIODevice::ReadOnly) ||
         !file.seek(static_cast<qint64>(m_offset - m_tail.size()))) {
         return false;

@@ -10,11 +10,13 @@
 #include <chrono>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
-// A recording file read once in the background, then followed: lines appended
-// to it are read as they arrive, without reading the whole file again, and a file
-// that shrinks, is replaced or is written over is read anew. What was read stays
-// when the file is deleted.
+// A recording file, or a folder of the logger's daily files, read once in the
+// background, then followed: lines appended to the (last) file are read as they
+// arrive, without reading everything again, as is a day's file that appears in
+// the folder; a file that shrinks, is replaced or is written over is read anew.
+// What was read stays when the file is deleted.
 class RecordingSource : public QObject {
     Q_OBJECT
 
@@ -33,10 +35,13 @@ public:
     void SetPaused(bool paused);
 
     QString Path() const { return m_path; }
+    bool IsFolder() const { return m_folder; }
     bool Loading() const { return m_load.isRunning() || m_loadWaiting; }
     // Empty until the first reading is done.
     const RecordingFile& File() const;
     const MinMaxPyramid& Pyramid() const { return m_pyramid; }
+    // The date of the first day (days since 1970-01-01) when the rows carry dates.
+    std::optional<std::int64_t> FirstDate() const;
 
 signals:
     void loadProgress(int permille);
@@ -58,12 +63,23 @@ private:
     void Poll();
     void StartLoad();
     void FinishLoad();
+    // Whether the folder still holds the files read before the followed one, as they were.
+    bool EarlierFilesUnchanged(const std::vector<std::string>& names) const;
+    // Days' files that appeared after the followed one, read in turn.
+    void ReadNewDays(const std::vector<std::string>& names);
+    void Follow(const QString& path);
     void ReadAppended(std::uint64_t size);
     // Whether the bytes before the read offset are still those that were read.
     bool TailUnchanged() const;
+    void Watch();
 
     QString m_path;
-    std::optional<RecordingParser> m_parser;
+    bool m_folder = false;
+    // The file whose appended lines are read: the opened one, or the folder's last day.
+    QString m_followed;
+    // Of a folder: the days' files before the followed one, with the bytes read of each.
+    std::vector<ReadFile> m_earlier;
+    std::optional<SeriesParser> m_parser;
     MinMaxPyramid m_pyramid;
     std::uint64_t m_offset = 0;
     std::optional<Identity> m_identity;

@@ -7,6 +7,7 @@
 #include "viewer/value_range_dialog.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -71,6 +72,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
 void ViewerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseFile);
+    file->addAction(tr("Open a &folder of daily files..."), this, &ViewerWindow::ChooseFolder);
     file->addSeparator();
     file->addAction(tr("Export recordings as &CSV..."), this, [this] {
         ChooseExport(tr("Export recordings as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"),
@@ -122,6 +124,7 @@ void ViewerWindow::Open(const QString& path, bool named) {
     m_loadProgress->Start();
     m_followState->clear();
     m_firstDate.reset();
+    m_recordings->SetFirstDate(RecordingFile{}, std::nullopt);
     m_source->Open(path);
     m_recordings->Show(RecordingFile{});
     UpdateTitle();
@@ -139,8 +142,17 @@ void ViewerWindow::UpdateTitle() {
 }
 
 void ViewerWindow::ChooseFile() {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open a recording file"), QString(),
-                                                      tr("Recordings (*.txt);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open a recording file"), QString(),
+                                     tr("Recordings (*.txt *.csv);;All files (*)"));
+    if (!path.isEmpty()) {
+        Open(path);
+    }
+}
+
+void ViewerWindow::ChooseFolder() {
+    const QString path =
+        QFileDialog::getExistingDirectory(this, tr("Open a folder of the logger's daily files"));
     if (!path.isEmpty()) {
         Open(path);
     }
@@ -148,11 +160,15 @@ void ViewerWindow::ChooseFile() {
 
 void ViewerWindow::ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                                 ExportResult (ViewerWindow::*exporter)(const QString&)) {
-    // Beside the data file, whatever the current folder.
-    const QFileInfo source(m_source->Path());
+    // Beside the data file or folder, whatever the current folder, and never the
+    // name of the data file itself.
+    const QFileInfo source(QDir::cleanPath(QFileInfo(m_source->Path()).absoluteFilePath()));
+    QString name = source.completeBaseName();
+    if (source.isFile() && source.suffix() == suffix) {
+        name += tr("-export");
+    }
     QString path = QFileDialog::getSaveFileName(
-        this, title, source.absoluteDir().filePath(source.completeBaseName() + "." + suffix),
-        filter);
+        this, title, source.absoluteDir().filePath(name + "." + suffix), filter);
     if (path.isEmpty()) {
         return;
     }
@@ -243,10 +259,15 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
 
 void ViewerWindow::SetFirstDate(std::optional<std::int64_t> firstDate) {
     m_firstDate = firstDate;
+    m_recordings->SetFirstDate(m_source->File(), firstDate);
     m_plot->ChangeUnit(CurrentData());
 }
 
 void ViewerWindow::ChooseDate() {
+    if (m_source->FirstDate()) {
+        statusBar()->showMessage(tr("The rows of this file carry their dates."), kMessageMs);
+        return;
+    }
     const RecordingFile& file = m_source->File();
     std::vector<std::size_t> chosen = m_recordings->Chosen();
     if (chosen.empty() || file.recordings[chosen.back()].readingCount == 0 ||
@@ -274,6 +295,13 @@ void ViewerWindow::ChooseDate() {
     }
 }
 
+void ViewerWindow::TakeDateFromTheRows() {
+    if (m_source->FirstDate() && m_source->FirstDate() != m_firstDate) {
+        m_firstDate = m_source->FirstDate();
+        m_recordings->SetFirstDate(m_source->File(), m_firstDate);
+    }
+}
+
 PlotData ViewerWindow::CurrentData() const {
     // Nothing to say of a file until it is read.
     if (m_source->Loading()) {
@@ -285,6 +313,7 @@ PlotData ViewerWindow::CurrentData() const {
 
 void ViewerWindow::ShowLoaded() {
     m_loadProgress->Finish();
+    TakeDateFromTheRows();
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
@@ -296,6 +325,8 @@ void ViewerWindow::ShowGrown(std::size_t firstChanged) {
     const bool lastChosen =
         rowsBefore > 0 && m_recordings->Chosen() ==
                               std::vector<std::size_t>{static_cast<std::size_t>(rowsBefore - 1)};
+    // A file created empty shows its dates with its first row.
+    TakeDateFromTheRows();
     m_recordings->Update(m_source->File(), firstChanged);
     ShowProblems();
     // Watching the newest recording goes on with the one the reader started since.
@@ -315,11 +346,16 @@ void ViewerWindow::ShowProblems() {
     }
     for (std::size_t i = static_cast<std::size_t>(m_problems->count()); i < problems.size(); ++i) {
         const Problem& problem = problems[i];
-        QString text =
-            tr("line %1: %2")
-                .arg(problem.line)
-                .arg(QString::fromUtf8(Describe(problem.kind).data(),
-                                       static_cast<qsizetype>(Describe(problem.kind).size())));
+        const auto [name, line] = m_source->File().FileLineOf(problem.line);
+        const QString place =
+            name.empty()
+                ? tr("line %1").arg(line)
+                : tr("%1, line %2")
+                      .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+                      .arg(line);
+        QString text = tr("%1: %2").arg(
+            place, QString::fromUtf8(Describe(problem.kind).data(),
+                                     static_cast<qsizetype>(Describe(problem.kind).size())));
         if (!problem.excerpt.empty()) {
             text += QStringLiteral(": ") + QString::fromStdString(problem.excerpt);
         }

@@ -44,6 +44,7 @@ private:
     void BuildMenus();
     ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs);
     void ChooseFile();
+    void ChooseFolder();
     void ChooseExport(const QString& title, const QString& filter, const QString& suffix,
                       ExportResult (ViewerWindow::*exporter)(const QString&));
     void ShowLoaded();
@@ -57,6 +58,8 @@ private:
     void UpdateTitle();
     // Asks for the date of the last chosen recording, which dates the whole file.
     void ChooseDate();
+    // Rows that carry their dates need none from the user.
+    void TakeDateFromTheRows();
 
     RecordingSource* m_source = new RecordingSource(this);
     PlotWidget* m_plot = new PlotWidget;

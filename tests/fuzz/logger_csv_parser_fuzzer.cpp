@@ -1,7 +1,7 @@
 // The parser of the logger's CSV files on any bytes, whole and in pieces: every
 // line becomes exactly one of a reading, a header row or a reported problem;
-// readings count seconds from the first row's day, never before it; and the
-// pieces the bytes arrive in change nothing.
+// readings count seconds from the first row's day, never before it, each with
+// its row's offset from UTC; and the pieces the bytes arrive in change nothing.
 
 #include "recording/logger_csv_parser.h"
 
@@ -25,7 +25,8 @@ void CheckInvariants(const LoggerCsvParser& parser) {
     std::size_t nextReading = 0;
     for (const Recording& recording : file.recordings) {
         Check(recording.firstReading == nextReading);
-        Check(!recording.Ended());
+        // A day ends where the next begins.
+        Check(recording.Ended() == (&recording != &file.recordings.back()));
         nextReading += recording.readingCount;
         Check(otherLines.insert(recording.headerLine).second);
     }
@@ -39,11 +40,28 @@ void CheckInvariants(const LoggerCsvParser& parser) {
         Check(reading.seconds >= 0);
     }
     Check(file.readings.empty() == !parser.FirstDate().has_value());
+    // Each reading has its row's offset from UTC.
+    Check(file.readings.empty() == file.utcOffsets.empty());
+    for (std::size_t i = 0; i < file.utcOffsets.size(); ++i) {
+        Check(file.utcOffsets[i].firstReading < file.readings.size());
+        Check(i == 0 ? file.utcOffsets[i].firstReading == 0
+                     : file.utcOffsets[i].firstReading > file.utcOffsets[i - 1].firstReading &&
+                           file.utcOffsets[i].seconds != file.utcOffsets[i - 1].seconds);
+    }
 }
 
 bool SameFile(const RecordingFile& a, const RecordingFile& b) {
     if (a.readings.size() != b.readings.size() || a.recordings.size() != b.recordings.size() ||
         a.problems.size() != b.problems.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.utcOffsets.size() && i < b.utcOffsets.size(); ++i) {
+        if (a.utcOffsets[i].firstReading != b.utcOffsets[i].firstReading ||
+            a.utcOffsets[i].seconds != b.utcOffsets[i].seconds) {
+            return false;
+        }
+    }
+    if (a.utcOffsets.size() != b.utcOffsets.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.readings.size(); ++i) {

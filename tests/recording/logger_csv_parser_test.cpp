@@ -68,6 +68,8 @@ TEST(LoggerCsvParser, ReadsAFolderOfDaysAsOneSeriesARecordingADay) {
     EXPECT_EQ(file.readings[2].milliCelsius, 23502);
     EXPECT_EQ(file.recordings[1].headerLine, 4U);
     EXPECT_EQ(file.recordings[1].firstReading, 2U);
+    EXPECT_TRUE(file.recordings[0].Ended());
+    EXPECT_FALSE(file.recordings[1].Ended());
     EXPECT_EQ(parser.FirstDate(),
               std::chrono::year_month_day(std::chrono::year(2026), std::chrono::December,
                                           std::chrono::day(16)));

@@ -26,6 +26,14 @@ const std::string kSummary =
     "  1  23:59:59  00:00:02             2     -0.002     23.456     11.727  yes\n"
     "  2  08:00:00  00:00:00             1      1.000      1.000      1.000  no\n";
 
+// Two days of the logger's, the second with a line that is no row.
+const std::string kDay1 = "time,celsius,ohms\r\n"
+                          "2026-12-16T23:59:58.500+01:00,23.500,1091.234\r\n"
+                          "2026-12-16T23:59:59.500+01:00,23.501,1091.238\r\n";
+const std::string kDay2 = "time,celsius,ohms\r\n"
+                          "garbage\r\n"
+                          "2026-12-17T00:00:00.500+01:00,23.502,1091.242\r\n";
+
 const std::string kCsvHeader = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n";
 const std::string kFirstRows = "1,23:59:59,0,23.456,74.221,1091.347\r\n"
                                "1,00:00:01,2,-0.002,31.996,980.000\r\n";
@@ -57,12 +65,16 @@ protected:
         std::filesystem::create_directory(Path("folder"));
         std::filesystem::create_symlink(Path("U_data.txt"), Path("link.txt"));
         std::filesystem::create_hard_link(Path("U_data.txt"), Path("hard.txt"));
+        std::filesystem::create_directory(Path("days"));
+        std::ofstream(Path("days/teskvarnol-2026-12-16.csv"), std::ios::binary) << kDay1;
+        std::ofstream(Path("days/teskvarnol-2026-12-17.csv"), std::ios::binary) << kDay2;
     }
     std::string Path(const std::string& name) const {
         return folder.filePath(QString::fromStdString(name)).toStdString();
     }
-    // <FILE>, <OUT>, <MISSING>, <DIR>, <NOWHERE>, <LINK> and <HARD> stand for paths in
-    // the test's folder; the last two are a symbolic and a hard link to <FILE>.
+    // <FILE>, <OUT>, <MISSING>, <DIR>, <NOWHERE>, <LINK>, <HARD>, <DAYS> and <DAY1>
+    // stand for paths in the test's folder; <LINK> and <HARD> are a symbolic and a
+    // hard link to <FILE>, <DAYS> a folder of the logger's daily files, <DAY1> the first.
     std::vector<std::string> Arguments() const {
         std::vector<std::string> arguments = GetParam().arguments;
         for (std::string& argument : arguments) {
@@ -80,6 +92,10 @@ protected:
                 argument = Path("link.txt");
             } else if (argument == "<HARD>") {
                 argument = Path("hard.txt");
+            } else if (argument == "<DAYS>") {
+                argument = Path("days");
+            } else if (argument == "<DAY1>") {
+                argument = Path("days/teskvarnol-2026-12-16.csv");
             }
         }
         return arguments;
@@ -91,7 +107,9 @@ protected:
               std::pair{std::string("<DIR>"), Path("folder")},
               std::pair{std::string("<NOWHERE>"), Path("no/such/folder/out.csv")},
               std::pair{std::string("<LINK>"), Path("link.txt")},
-              std::pair{std::string("<HARD>"), Path("hard.txt")}}) {
+              std::pair{std::string("<HARD>"), Path("hard.txt")},
+              std::pair{std::string("<DAYS>"), Path("days")},
+              std::pair{std::string("<DAY1>"), Path("days/teskvarnol-2026-12-16.csv")}}) {
             for (std::size_t at = text.find(name); at != std::string::npos;
                  at = text.find(name, at + path.size())) {
                 text.replace(at, name.size(), path);
@@ -117,13 +135,16 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path(""))) {
         ++files;
     }
-    EXPECT_EQ(files, GetParam().csv.empty() ? 4U : 5U);
+    EXPECT_EQ(files, GetParam().csv.empty() ? 5U : 6U);
+    EXPECT_EQ(Bytes(Path("days/teskvarnol-2026-12-16.csv")), kDay1);
 }
 
 const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
 const std::string kUsage = "usage: teskvarnol-viewer [FILE]\n"
                            "       teskvarnol-viewer --summary FILE\n"
-                           "       teskvarnol-viewer --csv OUT [--recording N] FILE\n";
+                           "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
+                           "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of "
+                           "them.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -175,11 +196,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "teskvarnol-viewer: cannot read <MISSING>: No such file or directory\n",
                     ""},
-        CommandCase{"AFolder",
+        CommandCase{"AFolderWithoutDays",
                     {"--summary", "<DIR>"},
                     1,
                     "",
-                    "teskvarnol-viewer: cannot read <DIR>: Is a directory\n",
+                    "teskvarnol-viewer: <DIR> holds no daily files of teskvarnol-logger\n",
+                    ""},
+        CommandCase{
+            "SummaryOfDays",
+            {"--summary", "<DAYS>"},
+            0,
+            "  #  start     duration      readings      min C      max C     mean C  ended\n"
+            "  1  23:59:58  00:00:01             2     23.500     23.501     23.500  yes\n"
+            "  2  00:00:00  00:00:00             1     23.502     23.502     23.502  no\n",
+            "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
+            ""},
+        CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
+                    {"--csv", "<OUT>", "<DAYS>"},
+                    0,
+                    "",
+                    "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
+                    "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
+                    "1,23:59:58,0,23.500,74.300,1091.234,2026-12-16T23:59:58+01:00\r\n"
+                    "1,23:59:59,1,23.501,74.302,1091.238,2026-12-16T23:59:59+01:00\r\n"
+                    "2,00:00:00,0,23.502,74.304,1091.242,2026-12-17T00:00:00+01:00\r\n"},
+        CommandCase{"CsvOverADayItReads",
+                    {"--csv", "<DAY1>", "<DAYS>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: <DAY1> is the recording file <DAYS>; the export would "
+                    "overwrite it\n",
                     ""},
         CommandCase{"UnwritableOut",
                     {"--csv", "<NOWHERE>", "<FILE>"},

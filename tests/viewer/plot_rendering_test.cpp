@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -151,6 +152,43 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     QFile svg(folder.filePath("plot.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));
+}
+
+// The logger's folder: its days in one series, dated by their rows, problems
+// named by their file, exports never over a day's file.
+TEST(ViewerWindow, ShowsAFolderOfDailyFilesWithTheirDates) {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("teskvarnol-2026-12-16.csv").toStdString(), std::ios::binary)
+        << "time,celsius,ohms\r\n"
+           "2026-12-16T23:59:59.500+01:00,23.500,1091.234\r\n";
+    std::ofstream(folder.filePath("teskvarnol-2026-12-17.csv").toStdString(), std::ios::binary)
+        << "time,celsius,ohms\r\n"
+           "garbage\r\n"
+           "2026-12-17T00:00:00.500+01:00,23.502,1091.242\r\n";
+    ViewerWindow window;
+    QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
+    window.Open(folder.path());
+    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_EQ(window.Recordings()->rowCount(), 2);
+    EXPECT_EQ(window.Recordings()->item(0, 1)->text(), "2026-12-16 23:59:59");
+    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "2026-12-17 00:00:00");
+    ASSERT_EQ(window.Problems()->count(), 1);
+    EXPECT_EQ(window.Problems()->item(0)->text(),
+              "teskvarnol-2026-12-17.csv, line 2: unknown line: garbage");
+    EXPECT_EQ(window.Plot()->Data().firstDate,
+              std::chrono::sys_days(std::chrono::year(2026) / std::chrono::December / 16)
+                  .time_since_epoch()
+                  .count());
+
+    EXPECT_EQ(window.ExportCsv(folder.filePath("teskvarnol-2026-12-16.csv")),
+              ExportResult::WouldOverwriteSource);
+    const QString csv = folder.filePath("days.csv");
+    ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
+              "2,00:00:00,0,23.502,74.304,1091.242,2026-12-17T00:00:00+01:00\r\n");
 }
 
 } // namespace

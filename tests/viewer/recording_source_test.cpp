@@ -1,6 +1,7 @@
 #include "recording/recording_parser.h"
 #include "viewer/recording_source.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -141,6 +142,70 @@ TEST_F(Following, ReadsAFileThatAppearsLater) {
     Append(later, kHeader + Line(0));
     ASSERT_TRUE(loaded.wait(2000));
     EXPECT_EQ(ReadingCount(), 1U);
+}
+
+// The logger's folder: a file a day, the last one growing, the next one coming
+// at midnight.
+class FollowingDays : public ::testing::Test {
+protected:
+    QString Day(int day) const {
+        return folder.filePath(QStringLiteral("teskvarnol-2026-12-%1.csv").arg(day));
+    }
+    static std::string Row(int day, int second) {
+        char row[64];
+        std::snprintf(row, sizeof row, "2026-12-%02dT12:00:%02d.250+01:00,%d.000,1000.000\r\n", day,
+                      second, second);
+        return row;
+    }
+    void OpenAndLoad() {
+        QSignalSpy loaded(&source, &RecordingSource::loaded);
+        source.Open(folder.path());
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    void AppendAndWait(const QString& path, const std::string& bytes) {
+        QSignalSpy grown(&source, &RecordingSource::grown);
+        Append(path, bytes);
+        ASSERT_TRUE(grown.wait(2000));
+    }
+
+    const std::string header = "time,celsius,ohms\r\n";
+    QTemporaryDir folder;
+    RecordingSource source;
+};
+
+TEST_F(FollowingDays, ReadsNewRowsAndNewDaysAsTheyComeWithoutReadingAgain) {
+    OpenAndLoad();
+    EXPECT_TRUE(source.File().recordings.empty());
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    AppendAndWait(Day(16), header + Row(16, 0));
+    EXPECT_EQ(source.FirstDate(),
+              QDate(2026, 12, 16).toJulianDay() - QDate(1970, 1, 1).toJulianDay());
+    AppendAndWait(Day(16), Row(16, 1));
+    AppendAndWait(Day(17), header + Row(17, 2) + "garbage\r\n");
+    AppendAndWait(Day(17), Row(17, 3));
+    const RecordingFile& file = source.File();
+    ASSERT_EQ(file.recordings.size(), 2U);
+    ASSERT_EQ(file.readings.size(), 4U);
+    EXPECT_EQ(file.readings[2].seconds, 86400 + 43202);
+    EXPECT_EQ(file.readings[3].milliCelsius, 3000);
+    ASSERT_EQ(file.problems.size(), 1U);
+    EXPECT_EQ(file.FileLineOf(file.problems[0].line),
+              std::pair(std::string_view("teskvarnol-2026-12-17.csv"), std::size_t{3}));
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(source.Pyramid().Query(file.readings, 0, file.readings.size()).maxMilliCelsius, 3000);
+}
+
+TEST_F(FollowingDays, ReadsEverythingAgainWhenAnEarlierDayChanges) {
+    Append(Day(16), header + Row(16, 0));
+    Append(Day(17), header + Row(17, 1));
+    OpenAndLoad();
+    ASSERT_EQ(source.File().readings.size(), 2U);
+    QSignalSpy loaded(&source, &RecordingSource::loaded);
+    std::ofstream(Day(16).toStdString(), std::ios::binary | std::ios::trunc)
+        << header + Row(16, 5) + Row(16, 6);
+    ASSERT_TRUE(loaded.wait(2000));
+    ASSERT_EQ(source.File().readings.size(), 3U);
+    EXPECT_EQ(source.File().readings[0].milliCelsius, 5000);
 }
 
 } // namespace

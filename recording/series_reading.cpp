@@ -1,0 +1,89 @@
+#include "recording/series_reading.h"
+
+#include "instrument/daily_csv_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 1 << 20;
+
+} // namespace
+
+std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error) {
+    std::vector<std::string> names;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        const std::string name = entry.path().filename().string();
+        if (IsDailyFileName(name)) {
+            names.push_back(name);
+        }
+    }
+    if (failure) {
+        error = failure.message();
+        return {};
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
+                    const ReadProgress& progress, bool named) {
+    FileRead result;
+    std::uint64_t total = 0;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        total += error ? 0 : size;
+    }
+    std::vector<char> chunk(kChunkBytes);
+    std::uint64_t done = 0;
+    for (const std::string& path : paths) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            result.error = std::strerror(errno);
+            return result;
+        }
+        if (named) {
+            parser.BeginFile(std::filesystem::path(path).filename().string());
+        }
+        result.bytes = 0;
+        result.tail.clear();
+        while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               file.gcount() > 0) {
+            const std::string_view bytes(chunk.data(), static_cast<std::size_t>(file.gcount()));
+            parser.Feed(bytes);
+            KeepTail(result.tail, bytes);
+            result.bytes += bytes.size();
+            done += bytes.size();
+            if (progress && !progress(done, total)) {
+                return result;
+            }
+        }
+        if (file.bad()) {
+            result.error = std::strerror(EIO);
+            return result;
+        }
+        result.files.push_back({path, result.bytes});
+    }
+    result.parser = std::move(parser);
+    return result;
+}
+
+FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress) {
+    std::string error;
+    std::vector<std::string> paths = DailyFilesIn(folder, error);
+    if (!error.empty()) {
+        FileRead failed;
+        failed.error = std::move(error);
+        return failed;
+    }
+    for (std::string& path : paths) {
+        path = (std::filesystem::path(folder) / path).string();
+    }
+    return ReadInTurn(paths, SeriesParser::ForDailyFiles(), progress, true);
+}

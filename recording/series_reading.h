@@ -1,0 +1,18 @@
+#pragma once
+
+#include "recording/file_reading.h"
+
+#include <string>
+#include <vector>
+
+// The logger's daily files in the folder, oldest first, by name only.
+std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error);
+
+// Reads the files one after another, each whole as it is now, by one thread:
+// files that are not the reader's, or that have not yet shown what they are.
+// With named, each file's name is kept for the lines it holds.
+FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
+                    const ReadProgress& progress, bool named);
+
+// The logger's daily files in the folder as one series.
+FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress);
