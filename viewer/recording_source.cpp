@@ -176,6 +176,13 @@ void RecordingSource::Poll() {
     if (m_load.isRunning() || m_paused) {
         return;
     }
+    // A folder named before it was made.
+    if (!m_folder && !m_parser && IsFolderPath(m_path)) {
+        m_folder = true;
+        m_followed.clear();
+        StartLoad();
+        return;
+    }
     const bool there = m_folder ? IsFolderPath(m_path) : Stat(m_path).has_value();
     if (m_gone == there && m_parser) {
         m_gone = !there;

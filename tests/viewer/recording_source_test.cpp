@@ -2,6 +2,7 @@
 #include "viewer/recording_source.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -149,7 +150,7 @@ TEST_F(Following, ReadsAFileThatAppearsLater) {
 class FollowingDays : public ::testing::Test {
 protected:
     QString Day(int day) const {
-        return folder.filePath(QStringLiteral("teskvarnol-2026-12-%1.csv").arg(day));
+        return QDir(days).filePath(QStringLiteral("teskvarnol-2026-12-%1.csv").arg(day));
     }
     static std::string Row(int day, int second) {
         char row[64];
@@ -159,7 +160,7 @@ protected:
     }
     void OpenAndLoad() {
         QSignalSpy loaded(&source, &RecordingSource::loaded);
-        source.Open(folder.path());
+        source.Open(days);
         ASSERT_TRUE(loaded.wait(5000));
     }
     void AppendAndWait(const QString& path, const std::string& bytes) {
@@ -170,13 +171,19 @@ protected:
 
     const std::string header = "time,celsius,ohms\r\n";
     QTemporaryDir folder;
+    QString days = folder.path();
     RecordingSource source;
 };
 
 TEST_F(FollowingDays, ReadsNewRowsAndNewDaysAsTheyComeWithoutReadingAgain) {
-    OpenAndLoad();
-    EXPECT_TRUE(source.File().recordings.empty());
+    // The folder the logger is to write to, named before it is made.
+    days = folder.filePath("data");
+    source.Open(days);
     QSignalSpy loaded(&source, &RecordingSource::loaded);
+    ASSERT_TRUE(QDir().mkdir(days));
+    ASSERT_TRUE(loaded.wait(2000));
+    EXPECT_TRUE(source.File().recordings.empty());
+    loaded.clear();
     AppendAndWait(Day(16), header + Row(16, 0));
     EXPECT_EQ(source.FirstDate(),
               QDate(2026, 12, 16).toJulianDay() - QDate(1970, 1, 1).toJulianDay());
