@@ -1,6 +1,6 @@
 #include "logger/daily_csv_file.h"
 #include "logger/local_time_text.h"
-#include "time_zone.h"
+#include "tests/support/time_zone.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "support/driver_library.h"
 #include "support/file_size_limit.h"
 #include "support/simulated_instrument.h"
-#include "time_zone.h"
+#include "tests/support/time_zone.h"
 
 #include <functional>
 #include <gtest/gtest.h>

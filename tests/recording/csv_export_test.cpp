@@ -1,9 +1,8 @@
 #include "recording/csv_export.h"
 #include "recording/recording_parser.h"
+#include "tests/support/time_zone.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -49,10 +48,7 @@ TEST(CsvExport, WritesPartsOfRecordings) {
 
 // Local times across the start of summer time in Berlin, 2026-03-29 at 02:00.
 TEST(CsvExport, AddsLocalTimestampsOnceTheDateIsKnown) {
-    const char* const zone = std::getenv("TZ");
-    const std::string previous = zone == nullptr ? "" : zone;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    const TimeZone zone("Europe/Berlin");
     RecordingParser parser;
     parser.Feed("Time       t(C)        R(ohm)\r\r\n"
                 "23:59:59 +1.000     +2.000   \r\n"
@@ -63,12 +59,6 @@ TEST(CsvExport, AddsLocalTimestampsOnceTheDateIsKnown) {
     const std::int64_t march28 =
         std::chrono::sys_days{std::chrono::year{2026} / 3 / 28}.time_since_epoch().count();
     WriteCsv(out, parser.File(), chosen, {}, march28);
-    if (zone == nullptr) {
-        unsetenv("TZ");
-    } else {
-        setenv("TZ", previous.c_str(), 1);
-    }
-    tzset();
     EXPECT_EQ(out.str(), "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
                          "1,23:59:59,0,1.000,33.800,2.000,2026-03-28T23:59:59+01:00\r\n"
                          "1,01:59:59,7200,1.000,33.800,2.000,2026-03-29T01:59:59+01:00\r\n"

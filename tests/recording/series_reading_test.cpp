@@ -1,9 +1,8 @@
 #include "recording/csv_export.h"
 #include "recording/file_reading.h"
+#include "tests/support/time_zone.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -116,10 +115,7 @@ TEST_F(DayFolder, WithoutDaysIsAnEmptySeriesAndAMissingOneCannotBeRead) {
 // In the night summer time ends, 02:30 comes twice; the export keeps each row's
 // own offset, whatever the zone of the machine that reads it.
 TEST(DailyFileExport, KeepsEachRowsOffsetFromUtc) {
-    const char* const zone = std::getenv("TZ");
-    const std::string previous = zone == nullptr ? "" : zone;
-    setenv("TZ", "UTC", 1);
-    tzset();
+    const TimeZone zone("UTC");
     SeriesParser parser;
     parser.Feed("time,celsius,ohms\r\n"
                 "2026-10-25T02:30:00.000+02:00,1.000,2.000\r\n"
@@ -128,12 +124,6 @@ TEST(DailyFileExport, KeepsEachRowsOffsetFromUtc) {
     const std::vector<std::size_t> chosen{0};
     std::ostringstream out;
     WriteCsv(out, parser.File(), chosen, {}, parser.FirstDate());
-    if (zone == nullptr) {
-        unsetenv("TZ");
-    } else {
-        setenv("TZ", previous.c_str(), 1);
-    }
-    tzset();
     const std::string csv = out.str();
     const std::size_t summer = csv.find(",2026-10-25T02:30:00+02:00\r\n");
     EXPECT_NE(summer, std::string::npos) << csv;
