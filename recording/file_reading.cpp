@@ -36,7 +36,8 @@ struct Piece {
 bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
                std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop) {
     std::ifstream file(path, std::ios::binary);
-    if (!file.seekg(static_cast<std::streamoff>(piece.begin))) {
+    // A pipe cannot seek, nor needs to: it is read whole, from its start.
+    if (piece.begin > 0 && !file.seekg(static_cast<std::streamoff>(piece.begin))) {
         return false;
     }
     std::vector<char> chunk(kChunkBytes);
