@@ -27,6 +27,23 @@ void RecordingParser::ReserveFor(std::uint64_t fileBytes) {
     m_file.readings.reserve(m_file.readings.size() + fileBytes / kShortestReadingBytes + 1);
 }
 
+void RecordingParser::KeepTotalsOnly() {
+    m_totalsOnly = true;
+}
+
+void RecordingParser::DropRecordings(const RecordingDone& done, bool open) {
+    if (!m_totalsOnly || m_startedInside) {
+        return;
+    }
+    const std::size_t count = m_file.recordings.size() - (m_inRecording && !open ? 1 : 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        done(++m_recordingsDropped, m_file.recordings[i], m_file.totals[i]);
+    }
+    const auto dropped = static_cast<std::ptrdiff_t>(count);
+    m_file.recordings.erase(m_file.recordings.begin(), m_file.recordings.begin() + dropped);
+    m_file.totals.erase(m_file.totals.begin(), m_file.totals.begin() + dropped);
+}
+
 void RecordingParser::Feed(std::string_view bytes) {
     if (m_skippingLongLine) {
         const std::size_t lineEnd = bytes.find('\n');
@@ -80,6 +97,42 @@ void RecordingParser::Finish() {
         ParseLine(WithoutLineEnd(m_unfinishedLine));
         m_unfinishedLine.clear();
     }
+}
+
+// Inline: it runs for nearly every line.
+inline bool RecordingParser::AddReading(const ReadingLine& reading) {
+    // Only the time of day is written. Between blocks any step back is a later
+    // day; inside a block a step back of more than half a day is midnight, and a
+    // smaller one a clock set back.
+    std::int64_t day = m_day;
+    if (m_anyReading) {
+        const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
+        if (m_firstOfRecording ? step < 0 : step < -kHalfDay) {
+            ++day;
+        }
+    }
+    const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
+    if (seconds > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    if (!m_anyReading) {
+        m_firstSecondOfDay = reading.secondOfDay;
+        m_firstAfterHeader = m_anyHeader;
+    }
+    m_day = day;
+    m_anyReading = true;
+    m_firstOfRecording = false;
+    m_lastSecondOfDay = reading.secondOfDay;
+    Recording& recording = m_file.recordings.back();
+    if (m_totalsOnly) {
+        m_file.totals.back().Add(recording.readingCount, static_cast<std::int32_t>(seconds),
+                                 reading.milliCelsius);
+    } else {
+        m_file.readings.push_back(
+            {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
+    }
+    ++recording.readingCount;
+    return true;
 }
 
 void RecordingParser::ParseLines(std::string_view bytes) {
@@ -148,41 +201,15 @@ void RecordingParser::ParseLine(std::string_view text) {
     }
 }
 
-bool RecordingParser::AddReading(const ReadingLine& reading) {
-    // Only the time of day is written. Between blocks any step back is a later
-    // day; inside a block a step back of more than half a day is midnight, and a
-    // smaller one a clock set back.
-    std::int64_t day = m_day;
-    if (m_anyReading) {
-        const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
-        if (m_firstOfRecording ? step < 0 : step < -kHalfDay) {
-            ++day;
-        }
-    }
-    const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
-    if (seconds > std::numeric_limits<std::int32_t>::max()) {
-        return false;
-    }
-    if (!m_anyReading) {
-        m_firstSecondOfDay = reading.secondOfDay;
-        m_firstAfterHeader = m_anyHeader;
-    }
-    m_day = day;
-    m_anyReading = true;
-    m_firstOfRecording = false;
-    m_lastSecondOfDay = reading.secondOfDay;
-    m_file.readings.push_back(
-        {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
-    ++m_file.recordings.back().readingCount;
-    return true;
-}
-
 void RecordingParser::AddHeader() {
     m_anyHeader = true;
     if (m_inRecording) {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
     m_file.recordings.push_back({m_line, m_file.readings.size(), 0, 0});
+    if (m_totalsOnly) {
+        m_file.totals.emplace_back();
+    }
     m_inRecording = true;
     m_firstOfRecording = true;
 }
@@ -213,6 +240,9 @@ void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
 
 void RecordingParser::StartInsideRecording() {
     m_file.recordings.push_back({});
+    if (m_totalsOnly) {
+        m_file.totals.emplace_back();
+    }
     m_inRecording = true;
     m_startedInside = true;
     m_atFileStart = false;
@@ -220,7 +250,7 @@ void RecordingParser::StartInsideRecording() {
 
 bool RecordingParser::Join(RecordingParser&& next) {
     if (!m_inRecording || !m_unfinishedLine.empty() || m_skippingLongLine ||
-        !next.m_startedInside) {
+        !next.m_startedInside || m_totalsOnly != next.m_totalsOnly) {
         return false;
     }
     // The day of next's first reading, by the rule its place calls for.
@@ -239,15 +269,40 @@ bool RecordingParser::Join(RecordingParser&& next) {
             return false;
         }
     }
+    // Totals do not tell the latest reading; none can be later than the end of
+    // next's last day.
+    if (m_totalsOnly &&
+        (next.m_day + 1) * kSecondsPerDay - 1 + shift > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    const auto shifted = [shift](std::int32_t seconds) {
+        return static_cast<std::int32_t>(seconds + shift);
+    };
 
     const std::size_t lines = m_line;
     const std::size_t readingsBefore = m_file.readings.size();
     m_file.readings.reserve(readingsBefore + joined.readings.size());
     for (const Reading& reading : joined.readings) {
-        m_file.readings.push_back({static_cast<std::int32_t>(reading.seconds + shift),
-                                   reading.milliCelsius, reading.milliOhms});
+        m_file.readings.push_back(
+            {shifted(reading.seconds), reading.milliCelsius, reading.milliOhms});
+    }
+    for (RecordingTotals& totals : joined.totals) {
+        totals.firstSeconds = shifted(totals.firstSeconds);
+        totals.lastSeconds = shifted(totals.lastSeconds);
     }
     const Recording& continued = joined.recordings.front();
+    if (m_totalsOnly && continued.readingCount > 0) {
+        const RecordingTotals& more = joined.totals.front();
+        RecordingTotals& totals = m_file.totals.back();
+        if (m_file.recordings.back().readingCount == 0) {
+            totals = more;
+        } else {
+            totals.lastSeconds = more.lastSeconds;
+            totals.minMilliCelsius = std::min(totals.minMilliCelsius, more.minMilliCelsius);
+            totals.maxMilliCelsius = std::max(totals.maxMilliCelsius, more.maxMilliCelsius);
+            totals.sumMilliCelsius += more.sumMilliCelsius;
+        }
+    }
     m_file.recordings.back().readingCount += continued.readingCount;
     if (continued.Ended()) {
         m_file.recordings.back().endLine = continued.endLine + lines;
@@ -258,6 +313,9 @@ bool RecordingParser::Join(RecordingParser&& next) {
         recording.firstReading += readingsBefore;
         recording.endLine += recording.Ended() ? lines : 0;
         m_file.recordings.push_back(recording);
+        if (m_totalsOnly) {
+            m_file.totals.push_back(joined.totals[i]);
+        }
     }
     for (Problem& problem : joined.problems) {
         if (m_file.problems.size() == kMostProblemsKept) {
