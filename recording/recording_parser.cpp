@@ -142,7 +142,13 @@ void RecordingParser::ParseLines(std::string_view bytes) {
     while (p < end) {
         // Nearly every line is a reading inside a recording.
         if (m_inRecording) {
-            const char* next = ScanReadingLine(p, end, reading);
+            const char* next = m_shape.Scan(p, end, reading);
+            if (next == nullptr) {
+                next = ScanReadingLine(p, end, reading);
+                if (next != nullptr) {
+                    m_shape.Take(p, next);
+                }
+            }
             if (next != nullptr && static_cast<std::size_t>(next - p) <= kLongestLine + 1 &&
                 AddReading(reading)) {
                 ++m_line;

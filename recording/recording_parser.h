@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/line_format.h"
+#include "recording/reading_shape.h"
 #include "recording/recording_file.h"
 
 #include <cstdint>
@@ -73,6 +74,8 @@ private:
     RecordingFile m_file;
     bool m_totalsOnly = false;
     std::size_t m_recordingsDropped = 0;
+    // Of the last reading line read in one go, for reading the next.
+    ReadingShape m_shape;
     std::string m_unfinishedLine;
     bool m_skippingLongLine = false;
     bool m_atFileStart = true;
