@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
+// Small enough to be still in the processor's cache when it is parsed.
+constexpr std::size_t kChunkBytes = 1 << 18;
 // Smaller files are read by one thread: starting more costs more than it saves.
 constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
 constexpr unsigned kMostPieces = 8;
