@@ -270,15 +270,10 @@ bool RecordingParser::Join(RecordingParser&& next) {
     }
     const std::int64_t shift = days * kSecondsPerDay;
     RecordingFile& joined = next.m_file;
-    for (const Reading& reading : joined.readings) {
-        if (reading.seconds + shift > std::numeric_limits<std::int32_t>::max()) {
-            return false;
-        }
-    }
-    // Totals do not tell the latest reading; none can be later than the end of
-    // next's last day.
-    if (m_totalsOnly &&
-        (next.m_day + 1) * kSecondsPerDay - 1 + shift > std::numeric_limits<std::int32_t>::max()) {
+    // No reading of next is later than the end of its last day; a shift that
+    // would take that end out of range is left to a reading in one piece, which
+    // tells exactly which readings are.
+    if ((next.m_day + 1) * kSecondsPerDay - 1 + shift > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
     const auto shifted = [shift](std::int32_t seconds) {
@@ -287,10 +282,12 @@ bool RecordingParser::Join(RecordingParser&& next) {
 
     const std::size_t lines = m_line;
     const std::size_t readingsBefore = m_file.readings.size();
-    m_file.readings.reserve(readingsBefore + joined.readings.size());
-    for (const Reading& reading : joined.readings) {
-        m_file.readings.push_back(
-            {shifted(reading.seconds), reading.milliCelsius, reading.milliOhms});
+    m_file.readings.insert(m_file.readings.end(), joined.readings.begin(), joined.readings.end());
+    if (shift != 0) {
+        for (auto reading = m_file.readings.begin() + static_cast<std::ptrdiff_t>(readingsBefore);
+             reading != m_file.readings.end(); ++reading) {
+            reading->seconds = shifted(reading->seconds);
+        }
     }
     for (RecordingTotals& totals : joined.totals) {
         totals.firstSeconds = shifted(totals.firstSeconds);
