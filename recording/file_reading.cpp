@@ -124,8 +124,8 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
 }
 
 // What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
-FileRead ReadFile(const std::string& path, const ReadProgress& progress,
-                  const RecordingParser::RecordingDone* totals);
+FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
+                      const RecordingParser::RecordingDone* totals);
 
 } // namespace
 
@@ -141,11 +141,11 @@ void KeepTail(std::string& tail, std::string_view bytes) {
 }
 
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
-    return ReadFile(path, progress, nullptr);
+    return ReadInPieces(path, progress, nullptr);
 }
 
 FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done) {
-    FileRead read = ReadFile(path, {}, &done);
+    FileRead read = ReadInPieces(path, {}, &done);
     if (read.parser) {
         read.parser->Finish();
         read.parser->DropRecordings(done, true);
@@ -155,8 +155,8 @@ FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::Rec
 
 namespace {
 
-FileRead ReadFile(const std::string& path, const ReadProgress& progress,
-                  const RecordingParser::RecordingDone* totals) {
+FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
+                      const RecordingParser::RecordingDone* totals) {
     FileRead result;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
