@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
+// Small enough to be still in the processor's cache when it is parsed.
+constexpr std::size_t kChunkBytes = 1 << 18;
 // Smaller files are read by one thread: starting more costs more than it saves.
 constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
 constexpr unsigned kMostPieces = 8;
@@ -34,12 +35,15 @@ struct Piece {
     bool failed = false;
 };
 
-// Feeds the piece's bytes to parser, adding their count to done as it goes;
-// false when the file could not be read.
+// Feeds the piece's bytes to parser, adding their count to done as it goes, and
+// with totals hands over the recordings it completes; false when the file could
+// not be read.
 bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
-               std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop) {
+               std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop,
+               const RecordingParser::RecordingDone* totals) {
     std::ifstream file(path, std::ios::binary);
-    if (!file.seekg(static_cast<std::streamoff>(piece.begin))) {
+    // A pipe cannot seek, nor needs to: it is read whole, from its start.
+    if (piece.begin > 0 && !file.seekg(static_cast<std::streamoff>(piece.begin))) {
         return false;
     }
     std::vector<char> chunk(kChunkBytes);
@@ -54,6 +58,9 @@ bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
         }
         const std::string_view bytes(chunk.data(), got);
         parser.Feed(bytes);
+        if (totals != nullptr) {
+            parser.DropRecordings(*totals, false);
+        }
         if (piece.last) {
             KeepTail(piece.tail, bytes);
         }
@@ -83,12 +90,16 @@ std::uint64_t NextLineStart(std::ifstream& file, std::uint64_t offset, std::uint
     return size;
 }
 
-// Pieces that start at line ends, about equal in size, one per core.
-std::vector<Piece> Pieces(const std::string& path, std::uint64_t size) {
+// Pieces that start at line ends, about equal in size, one per core; their
+// parsers keep only totals, or readings for which room is made ahead.
+std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool totalsOnly) {
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     const auto count = static_cast<unsigned>(
         std::min<std::uint64_t>({cores, kMostPieces, size / kLeastBytesPerPiece + 1}));
     std::vector<Piece> pieces(1);
+    if (totalsOnly) {
+        pieces.back().parser.KeepTotalsOnly();
+    }
     std::ifstream file(path, std::ios::binary);
     for (unsigned k = 1; k < count; ++k) {
         const std::uint64_t begin = NextLineStart(file, size / count * k, size);
@@ -97,9 +108,15 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size) {
         }
         pieces.back().end = begin;
         pieces.emplace_back().begin = begin;
+        if (totalsOnly) {
+            pieces.back().parser.KeepTotalsOnly();
+        }
         pieces.back().parser.StartInsideRecording();
     }
     pieces.back().last = true;
+    if (totalsOnly) {
+        return pieces;
+    }
     // The first piece's readings grow into those of the whole file.
     pieces.front().parser.ReserveFor(size);
     for (std::size_t k = 1; k < pieces.size(); ++k) {
@@ -108,6 +125,10 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size) {
     }
     return pieces;
 }
+
+// What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
+FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
+                      const RecordingParser::RecordingDone* totals);
 
 } // namespace
 
@@ -123,10 +144,26 @@ void KeepTail(std::string& tail, std::string_view bytes) {
 }
 
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
+    return ReadInPieces(path, progress, nullptr);
+}
+
+FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done) {
+    FileRead read = ReadInPieces(path, {}, &done);
+    if (read.parser) {
+        read.parser->Finish();
+        read.parser->DropRecordings(done, true);
+    }
+    return read;
+}
+
+namespace {
+
+FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
+                      const RecordingParser::RecordingDone* totals) {
     FileRead result;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return ReadDailyFolder(path, progress);
+        return ReadDailyFolder(path, progress, totals);
     }
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
@@ -143,11 +180,11 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
     probe.close();
     if (!std::filesystem::is_regular_file(path, error) ||
         FormatOfStart(start, false) != SeriesFormat::Reader) {
-        return ReadInTurn({path}, SeriesParser(), progress, false);
+        return ReadInTurn({path}, SeriesParser(), progress, false, totals);
     }
     const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
     const std::uint64_t total = error ? 0 : fileSize;
-    std::vector<Piece> pieces = Pieces(path, total);
+    std::vector<Piece> pieces = Pieces(path, total, totals != nullptr);
 
     std::atomic<std::uint64_t> done = 0;
     std::atomic<bool> stop = false;
@@ -157,7 +194,7 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
     std::vector<std::thread> readers;
     for (Piece& piece : pieces) {
         readers.emplace_back([&] {
-            piece.failed = !ReadPiece(path, piece, piece.parser, done, stop);
+            piece.failed = !ReadPiece(path, piece, piece.parser, done, stop, totals);
             const std::lock_guard lock(mutex);
             ++piecesRead;
             pieceRead.notify_one();
@@ -190,7 +227,10 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
         failed = pieces[k].failed;
         if (!failed && !parser.Join(std::move(pieces[k].parser))) {
             std::atomic<std::uint64_t> again = 0;
-            failed = !ReadPiece(path, pieces[k], parser, again, stop);
+            failed = !ReadPiece(path, pieces[k], parser, again, stop, totals);
+        }
+        if (totals != nullptr) {
+            parser.DropRecordings(*totals, false);
         }
     }
     if (failed) {
@@ -207,3 +247,5 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
     result.parser = std::move(parser);
     return result;
 }
+
+} // namespace

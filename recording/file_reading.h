@@ -43,3 +43,9 @@ void KeepTail(std::string& tail, std::string_view bytes);
 // unfinished, so that a file still being written can be followed from where this
 // read stopped. progress is called from the calling thread.
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});
+
+// For a summary of a file or a stream of any length: reads as ReadRecordingFile
+// does, into a parser that keeps only each recording's totals and hands every
+// recording to done as soon as it is complete, the last ones at the end. What
+// the parser is left with is little more than the problems found.
+FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done);

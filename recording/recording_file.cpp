@@ -25,9 +25,9 @@ std::string_view Describe(ProblemKind kind) {
 }
 
 std::size_t RecordingFile::BytesHeld() const {
-    std::size_t bytes = readings.capacity() * sizeof(Reading) +
-                        recordings.capacity() * sizeof(Recording) +
-                        problems.capacity() * sizeof(Problem);
+    std::size_t bytes =
+        readings.capacity() * sizeof(Reading) + recordings.capacity() * sizeof(Recording) +
+        totals.capacity() * sizeof(RecordingTotals) + problems.capacity() * sizeof(Problem);
     for (const Problem& problem : problems) {
         bytes += problem.excerpt.capacity();
     }

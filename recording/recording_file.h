@@ -3,6 +3,7 @@
 #include "recording/reading.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,9 +58,35 @@ struct UtcOffsetFrom {
     std::int32_t seconds = 0;
 };
 
+// What a summary needs of a recording's readings, without the readings.
+struct RecordingTotals {
+    // Of the first and the last reading; meaningless without readings.
+    std::int32_t firstSeconds = 0;
+    std::int32_t lastSeconds = 0;
+    std::int32_t minMilliCelsius = 0;
+    std::int32_t maxMilliCelsius = 0;
+    std::int64_t sumMilliCelsius = 0;
+
+    // The reading that follows the count before it.
+    void Add(std::size_t countBefore, std::int32_t seconds, std::int32_t milliCelsius) {
+        if (countBefore == 0) {
+            firstSeconds = seconds;
+            minMilliCelsius = milliCelsius;
+            maxMilliCelsius = milliCelsius;
+        }
+        lastSeconds = seconds;
+        minMilliCelsius = milliCelsius < minMilliCelsius ? milliCelsius : minMilliCelsius;
+        maxMilliCelsius = milliCelsius > maxMilliCelsius ? milliCelsius : maxMilliCelsius;
+        sumMilliCelsius += milliCelsius;
+    }
+};
+
 struct RecordingFile {
+    // Empty when only totals are kept.
     Readings readings;
     std::vector<Recording> recordings;
+    // One for each of recordings when only totals are kept, none otherwise.
+    std::vector<RecordingTotals> totals;
     std::vector<Problem> problems;
     // Problems found beyond those kept.
     std::size_t problemsNotKept = 0;

@@ -27,6 +27,23 @@ void RecordingParser::ReserveFor(std::uint64_t fileBytes) {
     m_file.readings.reserve(m_file.readings.size() + fileBytes / kShortestReadingBytes + 1);
 }
 
+void RecordingParser::KeepTotalsOnly() {
+    m_totalsOnly = true;
+}
+
+void RecordingParser::DropRecordings(const RecordingDone& done, bool open) {
+    if (!m_totalsOnly || m_startedInside) {
+        return;
+    }
+    const std::size_t count = m_file.recordings.size() - (m_inRecording && !open ? 1 : 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        done(++m_recordingsDropped, m_file.recordings[i], m_file.totals[i]);
+    }
+    const auto dropped = static_cast<std::ptrdiff_t>(count);
+    m_file.recordings.erase(m_file.recordings.begin(), m_file.recordings.begin() + dropped);
+    m_file.totals.erase(m_file.totals.begin(), m_file.totals.begin() + dropped);
+}
+
 void RecordingParser::Feed(std::string_view bytes) {
     if (m_skippingLongLine) {
         const std::size_t lineEnd = bytes.find('\n');
@@ -82,6 +99,42 @@ void RecordingParser::Finish() {
     }
 }
 
+// Inline: it runs for nearly every line.
+inline bool RecordingParser::AddReading(const ReadingLine& reading) {
+    // Only the time of day is written. Between blocks any step back is a later
+    // day; inside a block a step back of more than half a day is midnight, and a
+    // smaller one a clock set back.
+    std::int64_t day = m_day;
+    if (m_anyReading) {
+        const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
+        if (m_firstOfRecording ? step < 0 : step < -kHalfDay) {
+            ++day;
+        }
+    }
+    const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
+    if (seconds > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    if (!m_anyReading) {
+        m_firstSecondOfDay = reading.secondOfDay;
+        m_firstAfterHeader = m_anyHeader;
+    }
+    m_day = day;
+    m_anyReading = true;
+    m_firstOfRecording = false;
+    m_lastSecondOfDay = reading.secondOfDay;
+    Recording& recording = m_file.recordings.back();
+    if (m_totalsOnly) {
+        m_file.totals.back().Add(recording.readingCount, static_cast<std::int32_t>(seconds),
+                                 reading.milliCelsius);
+    } else {
+        m_file.readings.push_back(
+            {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
+    }
+    ++recording.readingCount;
+    return true;
+}
+
 void RecordingParser::ParseLines(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -89,7 +142,13 @@ void RecordingParser::ParseLines(std::string_view bytes) {
     while (p < end) {
         // Nearly every line is a reading inside a recording.
         if (m_inRecording) {
-            const char* next = ScanReadingLine(p, end, reading);
+            const char* next = m_shape.Scan(p, end, reading);
+            if (next == nullptr) {
+                next = ScanReadingLine(p, end, reading);
+                if (next != nullptr) {
+                    m_shape.Take(p, next);
+                }
+            }
             if (next != nullptr && static_cast<std::size_t>(next - p) <= kLongestLine + 1 &&
                 AddReading(reading)) {
                 ++m_line;
@@ -148,41 +207,15 @@ void RecordingParser::ParseLine(std::string_view text) {
     }
 }
 
-bool RecordingParser::AddReading(const ReadingLine& reading) {
-    // Only the time of day is written. Between blocks any step back is a later
-    // day; inside a block a step back of more than half a day is midnight, and a
-    // smaller one a clock set back.
-    std::int64_t day = m_day;
-    if (m_anyReading) {
-        const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
-        if (m_firstOfRecording ? step < 0 : step < -kHalfDay) {
-            ++day;
-        }
-    }
-    const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
-    if (seconds > std::numeric_limits<std::int32_t>::max()) {
-        return false;
-    }
-    if (!m_anyReading) {
-        m_firstSecondOfDay = reading.secondOfDay;
-        m_firstAfterHeader = m_anyHeader;
-    }
-    m_day = day;
-    m_anyReading = true;
-    m_firstOfRecording = false;
-    m_lastSecondOfDay = reading.secondOfDay;
-    m_file.readings.push_back(
-        {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
-    ++m_file.recordings.back().readingCount;
-    return true;
-}
-
 void RecordingParser::AddHeader() {
     m_anyHeader = true;
     if (m_inRecording) {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
     m_file.recordings.push_back({m_line, m_file.readings.size(), 0, 0});
+    if (m_totalsOnly) {
+        m_file.totals.emplace_back();
+    }
     m_inRecording = true;
     m_firstOfRecording = true;
 }
@@ -213,6 +246,9 @@ void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
 
 void RecordingParser::StartInsideRecording() {
     m_file.recordings.push_back({});
+    if (m_totalsOnly) {
+        m_file.totals.emplace_back();
+    }
     m_inRecording = true;
     m_startedInside = true;
     m_atFileStart = false;
@@ -220,7 +256,7 @@ void RecordingParser::StartInsideRecording() {
 
 bool RecordingParser::Join(RecordingParser&& next) {
     if (!m_inRecording || !m_unfinishedLine.empty() || m_skippingLongLine ||
-        !next.m_startedInside) {
+        !next.m_startedInside || m_totalsOnly != next.m_totalsOnly) {
         return false;
     }
     // The day of next's first reading, by the rule its place calls for.
@@ -234,20 +270,42 @@ bool RecordingParser::Join(RecordingParser&& next) {
     }
     const std::int64_t shift = days * kSecondsPerDay;
     RecordingFile& joined = next.m_file;
-    for (const Reading& reading : joined.readings) {
-        if (reading.seconds + shift > std::numeric_limits<std::int32_t>::max()) {
-            return false;
-        }
+    // No reading of next is later than the end of its last day; a shift that
+    // would take that end out of range is left to a reading in one piece, which
+    // tells exactly which readings are.
+    if ((next.m_day + 1) * kSecondsPerDay - 1 + shift > std::numeric_limits<std::int32_t>::max()) {
+        return false;
     }
+    const auto shifted = [shift](std::int32_t seconds) {
+        return static_cast<std::int32_t>(seconds + shift);
+    };
 
     const std::size_t lines = m_line;
     const std::size_t readingsBefore = m_file.readings.size();
-    m_file.readings.reserve(readingsBefore + joined.readings.size());
-    for (const Reading& reading : joined.readings) {
-        m_file.readings.push_back({static_cast<std::int32_t>(reading.seconds + shift),
-                                   reading.milliCelsius, reading.milliOhms});
+    m_file.readings.insert(m_file.readings.end(), joined.readings.begin(), joined.readings.end());
+    if (shift != 0) {
+        for (auto reading = m_file.readings.begin() + static_cast<std::ptrdiff_t>(readingsBefore);
+             reading != m_file.readings.end(); ++reading) {
+            reading->seconds = shifted(reading->seconds);
+        }
+    }
+    for (RecordingTotals& totals : joined.totals) {
+        totals.firstSeconds = shifted(totals.firstSeconds);
+        totals.lastSeconds = shifted(totals.lastSeconds);
     }
     const Recording& continued = joined.recordings.front();
+    if (m_totalsOnly && continued.readingCount > 0) {
+        const RecordingTotals& more = joined.totals.front();
+        RecordingTotals& totals = m_file.totals.back();
+        if (m_file.recordings.back().readingCount == 0) {
+            totals = more;
+        } else {
+            totals.lastSeconds = more.lastSeconds;
+            totals.minMilliCelsius = std::min(totals.minMilliCelsius, more.minMilliCelsius);
+            totals.maxMilliCelsius = std::max(totals.maxMilliCelsius, more.maxMilliCelsius);
+            totals.sumMilliCelsius += more.sumMilliCelsius;
+        }
+    }
     m_file.recordings.back().readingCount += continued.readingCount;
     if (continued.Ended()) {
         m_file.recordings.back().endLine = continued.endLine + lines;
@@ -258,6 +316,9 @@ bool RecordingParser::Join(RecordingParser&& next) {
         recording.firstReading += readingsBefore;
         recording.endLine += recording.Ended() ? lines : 0;
         m_file.recordings.push_back(recording);
+        if (m_totalsOnly) {
+            m_file.totals.push_back(joined.totals[i]);
+        }
     }
     for (Problem& problem : joined.problems) {
         if (m_file.problems.size() == kMostProblemsKept) {

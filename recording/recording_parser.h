@@ -1,9 +1,11 @@
 #pragma once
 
 #include "recording/line_format.h"
+#include "recording/reading_shape.h"
 #include "recording/recording_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,15 @@ public:
     // garbage cannot fill the memory.
     static constexpr std::size_t kMostProblemsKept = 100'000;
 
+    // A recording handed over by DropRecordings, numbered from 1 in the file.
+    using RecordingDone =
+        std::function<void(std::size_t number, const Recording&, const RecordingTotals&)>;
+
+    // Keeps each recording's totals instead of its readings, so that a summary
+    // of a stream of any length holds no more than a few recordings at a time
+    // (see DropRecordings). Before anything is fed.
+    void KeepTotalsOnly();
+
     void Feed(std::string_view bytes);
     // The file is complete: a last line without a line end is taken as it stands.
     void Finish();
@@ -26,6 +37,13 @@ public:
     const RecordingFile& File() const { return m_file; }
     RecordingFile& File() { return m_file; }
     std::size_t LinesRead() const { return m_line; }
+    // Memory held for the file and for the line not yet ended.
+    std::size_t BytesHeld() const { return m_file.BytesHeld() + m_unfinishedLine.capacity(); }
+    // Of a parser that keeps totals only: hands each recording that can no
+    // longer change (with open, also the one still open, as when the file is
+    // complete) to done, in order, and forgets it. A parser started inside a
+    // recording keeps its recordings for Join.
+    void DropRecordings(const RecordingDone& done, bool open);
     // For a file of this many bytes, so that a year of readings is not copied
     // as its vector grows.
     void ReserveFor(std::uint64_t fileBytes);
@@ -54,6 +72,10 @@ private:
     void AddProblem(ProblemKind kind, std::string_view text);
 
     RecordingFile m_file;
+    bool m_totalsOnly = false;
+    std::size_t m_recordingsDropped = 0;
+    // Of the last reading line read in one go, for reading the next.
+    ReadingShape m_shape;
     std::string m_unfinishedLine;
     bool m_skippingLongLine = false;
     bool m_atFileStart = true;

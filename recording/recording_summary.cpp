@@ -1,25 +1,26 @@
 #include "recording/recording_summary.h"
 
-#include <algorithm>
-
 RecordingSummary Summarise(const RecordingFile& file, const Recording& recording) {
+    RecordingTotals totals;
+    std::size_t count = 0;
+    for (const Reading& reading : file.ReadingsOf(recording)) {
+        totals.Add(count++, reading.seconds, reading.milliCelsius);
+    }
+    return Summarise(recording, totals);
+}
+
+RecordingSummary Summarise(const Recording& recording, const RecordingTotals& totals) {
     RecordingSummary summary;
     summary.ended = recording.Ended();
-    const std::span<const Reading> readings = file.ReadingsOf(recording);
-    summary.readings = readings.size();
-    if (readings.empty()) {
+    summary.readings = recording.readingCount;
+    if (summary.readings == 0) {
         return summary;
     }
-    summary.startSeconds = readings.front().seconds;
-    summary.durationSeconds = readings.back().seconds - readings.front().seconds;
-    summary.minMilliCelsius = readings.front().milliCelsius;
-    summary.maxMilliCelsius = readings.front().milliCelsius;
-    std::int64_t sum = 0;
-    for (const Reading& reading : readings) {
-        summary.minMilliCelsius = std::min(summary.minMilliCelsius, reading.milliCelsius);
-        summary.maxMilliCelsius = std::max(summary.maxMilliCelsius, reading.milliCelsius);
-        sum += reading.milliCelsius;
-    }
-    summary.meanCelsius = static_cast<double>(sum) / 1000.0 / static_cast<double>(readings.size());
+    summary.startSeconds = totals.firstSeconds;
+    summary.durationSeconds = totals.lastSeconds - totals.firstSeconds;
+    summary.minMilliCelsius = totals.minMilliCelsius;
+    summary.maxMilliCelsius = totals.maxMilliCelsius;
+    summary.meanCelsius = static_cast<double>(totals.sumMilliCelsius) / 1000.0 /
+                          static_cast<double>(summary.readings);
     return summary;
 }

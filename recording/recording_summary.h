@@ -17,3 +17,5 @@ struct RecordingSummary {
 };
 
 RecordingSummary Summarise(const RecordingFile& file, const Recording& recording);
+// The same from the recording's totals, when its readings were not kept.
+RecordingSummary Summarise(const Recording& recording, const RecordingTotals& totals);

@@ -34,11 +34,40 @@ void SeriesParser::Decide(bool final) {
     std::vector<SeriesFile> files = std::move(undecided->none.files);
     if (format == SeriesFormat::DailyCsv) {
         m_parser.emplace<LoggerCsvParser>();
+    } else if (m_totalsOnly) {
+        m_parser.emplace<RecordingParser>().KeepTotalsOnly();
     } else {
         m_parser.emplace<RecordingParser>();
     }
     File().files = std::move(files);
     Feed(start);
+}
+
+void SeriesParser::KeepTotalsOnly() {
+    m_totalsOnly = true;
+    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
+        reader->KeepTotalsOnly();
+    }
+}
+
+void SeriesParser::DropRecordings(const RecordingParser::RecordingDone& done, bool open) {
+    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
+        reader->DropRecordings(done, open);
+        return;
+    }
+    if (!open) {
+        return;
+    }
+    const RecordingFile& file = File();
+    for (; m_recordingsHandedOver < file.recordings.size(); ++m_recordingsHandedOver) {
+        const Recording& recording = file.recordings[m_recordingsHandedOver];
+        RecordingTotals totals;
+        std::size_t count = 0;
+        for (const Reading& reading : file.ReadingsOf(recording)) {
+            totals.Add(count++, reading.seconds, reading.milliCelsius);
+        }
+        done(m_recordingsHandedOver + 1, recording, totals);
+    }
 }
 
 void SeriesParser::Feed(std::string_view bytes) {

@@ -27,6 +27,14 @@ public:
     // For the logger's daily files, one after another.
     static SeriesParser ForDailyFiles();
 
+    // For a summary of a stream of any length: a reader's file keeps each
+    // recording's totals instead of its readings. Before anything is fed.
+    void KeepTotalsOnly();
+    // Hands each recording that is complete (with open, every one) and its
+    // totals to done, in order. A reader's file kept in totals forgets them; a
+    // logger's keeps its readings, and hands its recordings over only when open.
+    void DropRecordings(const RecordingParser::RecordingDone& done, bool open);
+
     void Feed(std::string_view bytes);
     // The file is complete: a last line without a line end is taken as it stands.
     void Finish();
@@ -52,4 +60,6 @@ private:
     void Decide(bool final);
 
     std::variant<Undecided, RecordingParser, LoggerCsvParser> m_parser;
+    bool m_totalsOnly = false;
+    std::size_t m_recordingsHandedOver = 0;
 };

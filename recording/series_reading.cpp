@@ -32,8 +32,12 @@ std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& er
 }
 
 FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
-                    const ReadProgress& progress, bool named) {
+                    const ReadProgress& progress, bool named,
+                    const RecordingParser::RecordingDone* totals) {
     FileRead result;
+    if (totals != nullptr) {
+        parser.KeepTotalsOnly();
+    }
     std::uint64_t total = 0;
     for (const std::string& path : paths) {
         std::error_code error;
@@ -57,6 +61,9 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
                file.gcount() > 0) {
             const std::string_view bytes(chunk.data(), static_cast<std::size_t>(file.gcount()));
             parser.Feed(bytes);
+            if (totals != nullptr) {
+                parser.DropRecordings(*totals, false);
+            }
             KeepTail(result.tail, bytes);
             result.bytes += bytes.size();
             done += bytes.size();
@@ -74,7 +81,8 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
     return result;
 }
 
-FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress) {
+FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress,
+                         const RecordingParser::RecordingDone* totals) {
     std::string error;
     std::vector<std::string> paths = DailyFilesIn(folder, error);
     if (!error.empty()) {
@@ -85,5 +93,5 @@ FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress
     for (std::string& path : paths) {
         path = (std::filesystem::path(folder) / path).string();
     }
-    return ReadInTurn(paths, SeriesParser::ForDailyFiles(), progress, true);
+    return ReadInTurn(paths, SeriesParser::ForDailyFiles(), progress, true, totals);
 }

@@ -10,9 +10,12 @@ std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& er
 
 // Reads the files one after another, each whole as it is now, by one thread:
 // files that are not the reader's, or that have not yet shown what they are.
-// With named, each file's name is kept for the lines it holds.
+// With named, each file's name is kept for the lines it holds; with totals, the
+// parser keeps totals only and hands its complete recordings to them as it goes.
 FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
-                    const ReadProgress& progress, bool named);
+                    const ReadProgress& progress, bool named,
+                    const RecordingParser::RecordingDone* totals = nullptr);
 
 // The logger's daily files in the folder as one series.
-FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress);
+FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress,
+                         const RecordingParser::RecordingDone* totals = nullptr);

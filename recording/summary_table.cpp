@@ -1,6 +1,5 @@
 #include "recording/summary_table.h"
 
-#include "recording/recording_summary.h"
 #include "recording/value_text.h"
 
 #include <cstdio>
@@ -11,27 +10,28 @@ constexpr const char* kRowFormat = "%3s  %-8s  %-12s  %8s  %9s  %9s  %9s  %s\n";
 
 } // namespace
 
-void WriteSummary(std::ostream& out, const RecordingFile& file) {
+void WriteSummaryTitle(std::ostream& out) {
     char row[160];
     std::snprintf(row, sizeof row, kRowFormat, "#", "start", "duration", "readings", "min C",
                   "max C", "mean C", "ended");
     out << row;
-    for (std::size_t i = 0; i < file.recordings.size(); ++i) {
-        const RecordingSummary summary = Summarise(file, file.recordings[i]);
-        const bool any = summary.readings > 0;
-        char mean[32] = "-";
-        if (any) {
-            std::snprintf(mean, sizeof mean, "%.3f", summary.meanCelsius);
-        }
-        std::snprintf(row, sizeof row, kRowFormat, std::to_string(i + 1).c_str(),
-                      any ? TimeOfDayText(summary.startSeconds).c_str() : "-",
-                      any ? DurationText(summary.durationSeconds).c_str() : "-",
-                      std::to_string(summary.readings).c_str(),
-                      any ? MilliText(summary.minMilliCelsius).c_str() : "-",
-                      any ? MilliText(summary.maxMilliCelsius).c_str() : "-", mean,
-                      summary.ended ? "yes" : "no");
-        out << row;
+}
+
+void WriteSummaryRow(std::ostream& out, std::size_t number, const RecordingSummary& summary) {
+    const bool any = summary.readings > 0;
+    char mean[32] = "-";
+    if (any) {
+        std::snprintf(mean, sizeof mean, "%.3f", summary.meanCelsius);
     }
+    char row[160];
+    std::snprintf(row, sizeof row, kRowFormat, std::to_string(number).c_str(),
+                  any ? TimeOfDayText(summary.startSeconds).c_str() : "-",
+                  any ? DurationText(summary.durationSeconds).c_str() : "-",
+                  std::to_string(summary.readings).c_str(),
+                  any ? MilliText(summary.minMilliCelsius).c_str() : "-",
+                  any ? MilliText(summary.maxMilliCelsius).c_str() : "-", mean,
+                  summary.ended ? "yes" : "no");
+    out << row;
 }
 
 void WriteProblems(std::ostream& out, std::string_view path, const RecordingFile& file) {

@@ -2,6 +2,7 @@
 
 #include "recording/csv_export.h"
 #include "recording/file_reading.h"
+#include "recording/recording_summary.h"
 #include "recording/summary_table.h"
 #include "viewer/export_target.h"
 
@@ -43,6 +44,43 @@ std::optional<std::size_t> RecordingNumber(const std::string& text) {
 // Paths on the command line are bytes, as the file system has them.
 QString PathOf(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// Rows are written as recordings complete and then forgotten, so that a stream
+// without end (a pipe, a device) is summarised in a fixed amount of memory.
+// A folder that the logger has not written to: nothing to show, and worth saying.
+bool IsFolderWithoutDays(const FileRead& read, const std::string& path, std::ostream& err) {
+    std::error_code notAFolder;
+    if (!read.files.empty() || !std::filesystem::is_directory(path, notAFolder)) {
+        return false;
+    }
+    err << "teskvarnol-viewer: " << path << " holds no daily files of teskvarnol-logger\n";
+    return true;
+}
+
+int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
+    bool titled = false;
+    const auto title = [&] {
+        if (!titled) {
+            WriteSummaryTitle(out);
+            titled = true;
+        }
+    };
+    const FileRead read = ReadRecordingTotals(
+        path, [&](std::size_t number, const Recording& recording, const RecordingTotals& totals) {
+            title();
+            WriteSummaryRow(out, number, Summarise(recording, totals));
+        });
+    if (!read.parser) {
+        err << "teskvarnol-viewer: cannot read " << path << ": " << read.error << "\n";
+        return kUnreadable;
+    }
+    if (IsFolderWithoutDays(read, path, err)) {
+        return kUnreadable;
+    }
+    title();
+    WriteProblems(err, path, read.parser->File());
+    return kDone;
 }
 
 } // namespace
@@ -115,24 +153,20 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
             << arguments.file << "; the export would overwrite it\n";
         return kBadArguments;
     }
+    if (arguments.mode == ViewerArguments::Mode::Summary) {
+        return RunSummary(arguments.file, out, err);
+    }
     FileRead read = ReadRecordingFile(arguments.file);
     if (!read.parser) {
         err << "teskvarnol-viewer: cannot read " << arguments.file << ": " << read.error << "\n";
         return kUnreadable;
     }
-    std::error_code notAFolder;
-    if (read.files.empty() && std::filesystem::is_directory(arguments.file, notAFolder)) {
-        err << "teskvarnol-viewer: " << arguments.file
-            << " holds no daily files of teskvarnol-logger\n";
+    if (IsFolderWithoutDays(read, arguments.file, err)) {
         return kUnreadable;
     }
     read.parser->Finish();
     const RecordingFile& file = read.parser->File();
     WriteProblems(err, arguments.file, file);
-    if (arguments.mode == ViewerArguments::Mode::Summary) {
-        WriteSummary(out, file);
-        return kDone;
-    }
     std::vector<std::size_t> chosen;
     if (arguments.recording) {
         if (*arguments.recording > file.recordings.size()) {

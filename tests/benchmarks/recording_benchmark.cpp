@@ -1,7 +1,8 @@
 // The recording viewer on a year's worth of readings: reading the file, in the
 // process and as `teskvarnol-viewer --summary`, beside the floors of reading its
 // bytes (wc -l, run in turn with them) and of splitting its fields (awk), the
-// memory held per reading, one redraw of the plot at several zooms beside one of
+// peak memory of the summary of the file and of a pipe, the memory held per
+// reading, one redraw of the plot at several zooms beside one of
 // its empty axes, and the delay from a line appended to the file to it read.
 
 #include "recording/file_reading.h"
@@ -44,6 +45,23 @@ double Shell(int runs, const std::string& command) {
             std::fprintf(stderr, "failed: %s\n", command.c_str());
         }
     });
+}
+
+// The peak resident memory, in MB, of the program a shell command ends with,
+// as GNU time measures it: by its own count, not one inherited from this
+// process, whose readings fill hundreds of MB.
+double PeakMegabytes(const std::string& input, const std::string& program) {
+    QTemporaryDir folder;
+    const std::string peak = folder.filePath("peak").toStdString();
+    const std::string command =
+        input + "/usr/bin/time -f %M -o '" + peak + "' " + program + " >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        return -1;
+    }
+    double kibibytes = -1;
+    std::ifstream(peak) >> kibibytes;
+    return kibibytes / 1024;
 }
 
 double Median(std::vector<double> times) {
@@ -107,6 +125,10 @@ int main(int argc, char** argv) {
     std::printf("  --summary        %7.3f s   summary / wc = %.2f (goal <= 2)\n", summary,
                 summary / wc);
     std::printf("  floor awk        %7.3f s   parse / awk = %.2f\n", awk, parse / awk);
+    const std::string summarise = std::string("'") + argv[2] + "' --summary ";
+    std::printf("  --summary peak RSS %.1f MB, of a pipe %.1f MB (goal: a fixed bound)\n",
+                PeakMegabytes("", summarise + "'" + path + "'"),
+                PeakMegabytes("cat '" + path + "' | ", summarise + "/dev/stdin"));
     std::printf("  memory alone     %7.3f s   (allocating and writing %zu MB)\n", touch,
                 count * sizeof(Reading) / 1000000);
 

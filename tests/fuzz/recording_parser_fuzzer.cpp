@@ -1,9 +1,10 @@
 // The recording parser on any bytes, whole and in pieces: every line becomes
 // exactly one of a reading, a header, an end line or a reported problem (a torn
 // line before a header or an end line is both a problem and that line), never
-// nothing and never a reading as well; line numbers only grow; and neither the
+// nothing and never a reading as well; line numbers only grow; neither the
 // pieces the bytes arrive in nor reading them in pieces side by side, joined
-// afterwards, change anything.
+// afterwards, change anything; and the shortcut for lines shaped like the one
+// before reads exactly what a byte at a time, one line at a time, reads.
 
 #include "recording/recording_parser.h"
 
@@ -90,6 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.Feed(bytes);
     whole.Finish();
     CheckInvariants(whole);
+
+    // A byte at a time, each line is read on its own, without the shortcut.
+    RecordingParser bytewise;
+    for (char byte : bytes) {
+        bytewise.Feed(std::string_view(&byte, 1));
+    }
+    bytewise.Finish();
+    Check(bytewise.LinesRead() == whole.LinesRead());
+    Check(SameFile(bytewise.File(), whole.File()));
 
     // Pieces whose lengths the bytes themselves choose.
     RecordingParser pieces;

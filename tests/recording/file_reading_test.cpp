@@ -1,4 +1,5 @@
 #include "recording/file_reading.h"
+#include "recording/recording_summary.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,10 +35,24 @@ std::string LargeFileBytes() {
     return bytes;
 }
 
+std::string WriteTemporary(const std::string& bytes) {
+    static int files = 0;
+    const std::string path = testing::TempDir() + "large-" + std::to_string(getpid()) + "-" +
+                             std::to_string(++files) + ".txt";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+bool operator==(const RecordingSummary& a, const RecordingSummary& b) {
+    return a.readings == b.readings && a.startSeconds == b.startSeconds &&
+           a.durationSeconds == b.durationSeconds && a.minMilliCelsius == b.minMilliCelsius &&
+           a.maxMilliCelsius == b.maxMilliCelsius && a.meanCelsius == b.meanCelsius &&
+           a.ended == b.ended;
+}
+
 TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
     const std::string bytes = LargeFileBytes();
-    const std::string path = testing::TempDir() + "large-" + std::to_string(getpid()) + ".txt";
-    std::ofstream(path, std::ios::binary) << bytes;
+    const std::string path = WriteTemporary(bytes);
     FileRead read = ReadRecordingFile(path);
     std::filesystem::remove(path);
     ASSERT_TRUE(read.parser);
@@ -63,6 +78,33 @@ TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
     for (std::size_t i = 0; i < file.problems.size(); ++i) {
         EXPECT_EQ(file.problems[i].line, expected.problems[i].line);
     }
+}
+
+// Its totals, read in pieces side by side, summarise each recording as all its
+// readings read in one piece do, in order, each handed over once.
+TEST(FileReading, TotalsALargeFileInPiecesAsItsReadings) {
+    const std::string bytes = LargeFileBytes();
+    RecordingParser whole;
+    whole.Feed(bytes);
+    whole.Finish();
+    const RecordingFile& expected = whole.File();
+    const std::string path = WriteTemporary(bytes);
+    std::size_t handed = 0;
+    const FileRead read = ReadRecordingTotals(
+        path, [&](std::size_t number, const Recording& recording, const RecordingTotals& totals) {
+            ASSERT_EQ(number, handed + 1);
+            ASSERT_LT(handed, expected.recordings.size());
+            const Recording& same = expected.recordings[handed++];
+            EXPECT_EQ(recording.headerLine, same.headerLine) << "recording " << number;
+            EXPECT_TRUE(Summarise(recording, totals) == Summarise(expected, same))
+                << "recording " << number;
+        });
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read.parser);
+    EXPECT_EQ(handed, expected.recordings.size());
+    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
+    EXPECT_EQ(read.parser->File().problems.size(), expected.problems.size());
+    EXPECT_TRUE(read.parser->File().readings.empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "recording/recording_parser.h"
+#include "recording/recording_summary.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -33,6 +34,53 @@ std::string ParseWhole(const std::string& bytes) {
     parser.Finish();
     return Outline(parser.File());
 }
+
+std::string SummaryText(std::size_t number, const RecordingSummary& summary) {
+    std::ostringstream out;
+    out << "#" << number << " " << summary.readings << " from " << summary.startSeconds << " for "
+        << summary.durationSeconds << " in " << summary.minMilliCelsius << ".."
+        << summary.maxMilliCelsius << " mean " << summary.meanCelsius
+        << (summary.ended ? " ended\n" : " open\n");
+    return out.str();
+}
+
+// Each recording's summary from its readings, as the window lists them.
+std::string SummariesOfReadings(const std::string& bytes) {
+    RecordingParser parser;
+    parser.Feed(bytes);
+    parser.Finish();
+    std::string text;
+    for (std::size_t i = 0; i < parser.File().recordings.size(); ++i) {
+        text += SummaryText(i + 1, Summarise(parser.File(), parser.File().recordings[i]));
+    }
+    return text;
+}
+
+// A parser that keeps totals only, handing recordings over as they complete.
+class TotalsParser {
+public:
+    TotalsParser() { m_parser.KeepTotalsOnly(); }
+    RecordingParser& Parser() { return m_parser; }
+    void Feed(std::string_view bytes) {
+        m_parser.Feed(bytes);
+        m_parser.DropRecordings(Write(), false);
+    }
+    std::string Finish() {
+        m_parser.Finish();
+        m_parser.DropRecordings(Write(), true);
+        return m_text;
+    }
+
+private:
+    RecordingParser::RecordingDone Write() {
+        return
+            [this](std::size_t number, const Recording& recording, const RecordingTotals& totals) {
+                m_text += SummaryText(number, Summarise(recording, totals));
+            };
+    }
+    RecordingParser m_parser;
+    std::string m_text;
+};
 
 struct ParseCase {
     const char* name;
@@ -74,6 +122,37 @@ TEST_P(ParsesLines, AlikeReadInTwoPiecesJoinedAtAnyLineEnd) {
         }
         first.Finish();
         EXPECT_EQ(Outline(first.File()), GetParam().outline) << "cut after byte " << cut;
+    }
+}
+
+// Totals kept instead of readings, read whole, a byte at a time, and in two
+// pieces joined at each line end in turn, summarise as the readings do.
+TEST_P(ParsesLines, IntoTotalsThatSummariseAsTheReadings) {
+    const std::string& bytes = GetParam().bytes;
+    const std::string expected = SummariesOfReadings(bytes);
+    TotalsParser whole;
+    whole.Feed(bytes);
+    EXPECT_EQ(whole.Finish(), expected);
+    EXPECT_TRUE(whole.Parser().File().readings.empty());
+
+    TotalsParser bytewise;
+    for (char byte : bytes) {
+        bytewise.Feed(std::string_view(&byte, 1));
+    }
+    EXPECT_EQ(bytewise.Finish(), expected);
+
+    for (std::size_t cut = bytes.find('\n'); cut != std::string::npos;
+         cut = bytes.find('\n', cut + 1)) {
+        TotalsParser first;
+        first.Feed(std::string_view(bytes).substr(0, cut + 1));
+        RecordingParser second;
+        second.KeepTotalsOnly();
+        second.StartInsideRecording();
+        second.Feed(std::string_view(bytes).substr(cut + 1));
+        if (!first.Parser().Join(std::move(second))) {
+            first.Feed(std::string_view(bytes).substr(cut + 1));
+        }
+        EXPECT_EQ(first.Finish(), expected) << "cut after byte " << cut;
     }
 }
 
@@ -212,6 +291,42 @@ TEST(RecordingParser, HoldsNoPartOfALongLine) {
     parser.Feed("\n14:03:27 +23.456    +1091.347\r\n");
     EXPECT_EQ(Outline(parser.File()),
               "R1 open: 50607/23456/1091347\nP2 line too long: " + std::string(60, '?') + "\n");
+}
+
+// A stream without end, of recordings, garbage and long lines: once the kept
+// problems are full, keeping totals holds not a byte more however much arrives.
+TEST(RecordingParser, HoldsAFixedAmountOfTotalsOfAnEndlessStream) {
+    std::string block = kHeader + "garbage\r\n" + std::string(5000, 'x') + "\r\n";
+    for (int i = 0; i < 50; ++i) {
+        block += "23:59:5" + std::to_string(i % 10) + " +23.456    +1091.347\r\n";
+    }
+    block += kEnd + "garbage outside\r\n" + kHeader + kEnd;
+    constexpr std::size_t kLinesPerBlock = 57;
+    constexpr std::size_t kBlocksPerPass = 500;
+    std::string pass;
+    for (std::size_t i = 0; i < kBlocksPerPass; ++i) {
+        pass += block;
+    }
+    TotalsParser parser;
+    std::string problems;
+    for (std::size_t i = 0; i < RecordingParser::kMostProblemsKept; ++i) {
+        problems += "?\n";
+    }
+    parser.Feed(problems);
+    // Each pass as a stream arrives, in pieces that cut lines anywhere.
+    const auto feedPass = [&] {
+        for (std::size_t at = 0; at < pass.size(); at += 65521) {
+            parser.Feed(std::string_view(pass).substr(at, 65521));
+        }
+    };
+    feedPass();
+    const std::size_t held = parser.Parser().BytesHeld();
+    for (std::size_t passes = 2; passes <= 4; ++passes) {
+        feedPass();
+        EXPECT_EQ(parser.Parser().BytesHeld(), held) << "after pass " << passes;
+        EXPECT_EQ(parser.Parser().LinesRead(),
+                  RecordingParser::kMostProblemsKept + passes * kBlocksPerPass * kLinesPerBlock);
+    }
 }
 
 TEST(RecordingParser, KeepsTheFirstProblemsAndCountsTheRest) {

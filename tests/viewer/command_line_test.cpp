@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -335,11 +336,32 @@ long ResidentKiB(qint64 process) {
     return -1;
 }
 
-// An endless stream without a line end: the memory stays where it is, and an
-// interrupt stops the summary.
-TEST(CommandLineProgram, SummarisesAnEndlessStreamInBoundedMemory) {
+struct EndlessCase {
+    const char* name;
+    // Feeds the stream through standard input; none with /dev/zero.
+    QStringList writer;
+};
+
+void PrintTo(const EndlessCase& endless, std::ostream* os) {
+    *os << endless.name;
+}
+
+class EndlessStream : public ::testing::TestWithParam<EndlessCase> {};
+
+// A summary of a stream without end keeps its memory where it is, and an
+// interrupt stops it. The RSS is measured after a first stretch, when the
+// allocator and AddressSanitizer have settled, and again a stretch later:
+// holding what arrives would grow it by megabytes a second.
+TEST_P(EndlessStream, IsSummarisedInBoundedMemory) {
+    const bool piped = !GetParam().writer.isEmpty();
+    QProcess writer;
     QProcess program;
-    program.start(VIEWER_PATH, {"--summary", "/dev/zero"});
+    if (piped) {
+        writer.setStandardOutputProcess(&program);
+        writer.start(GetParam().writer.front(), GetParam().writer.mid(1));
+        ASSERT_TRUE(writer.waitForStarted(20000));
+    }
+    program.start(VIEWER_PATH, {"--summary", piped ? "/dev/stdin" : "/dev/zero"});
     ASSERT_TRUE(program.waitForStarted(20000));
     QTest::qWait(1500);
     const long before = ResidentKiB(program.processId());
@@ -347,9 +369,33 @@ TEST(CommandLineProgram, SummarisesAnEndlessStreamInBoundedMemory) {
     const long after = ResidentKiB(program.processId());
     ASSERT_GT(before, 0);
     EXPECT_LT(after - before, 4096) << before << " KiB, then " << after << " KiB";
+    // Still reading: it neither ended nor stopped at the stream.
+    ASSERT_EQ(program.state(), QProcess::Running);
+    if (piped) {
+        EXPECT_EQ(writer.state(), QProcess::Running);
+    }
     ::kill(static_cast<pid_t>(program.processId()), SIGINT);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    if (piped) {
+        ASSERT_TRUE(writer.waitForFinished(20000));
+    }
 }
+
+// Recordings of one reading each: without the rows written and forgotten as
+// the recordings complete, they pile up.
+const QString kBlock = QString::fromLatin1("Time       t(C)        R(ohm)\r\r\n"
+                                           "12:00:00 +23.456    +1091.347\r\n"
+                                           "end recording\r\r");
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineProgram, EndlessStream,
+    ::testing::Values(EndlessCase{"OneLineWithoutEnd", {}},
+                      EndlessCase{"RecordingAfterRecording", {"yes", kBlock}},
+                      EndlessCase{"ReadingAfterReading",
+                                  {"sh", "-c",
+                                   "printf 'Time       t(C)        R(ohm)\\r\\r\\n'; "
+                                   "exec yes '12:00:00 +23.456    +1091.347\r'"}}),
+    [](const ::testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,63 @@
+#include "recording/reading_shape.h"
+
+namespace {
+
+// Integer digits that fit, with the point and three decimals, in eight bytes.
+constexpr std::uint8_t kMostDigits = 4;
+
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+std::uint8_t DigitsFrom(const char* p) {
+    std::uint8_t count = 0;
+    while (IsDigit(p[count])) {
+        ++count;
+    }
+    return count;
+}
+
+// Of the eight bytes that end with a value's last decimal: ones in those of its
+// digits (not in its point, nor in those of the field before).
+std::uint64_t ValueDigits(std::uint8_t integerDigits) {
+    std::uint64_t mask = 0xFFFFFF0000000000;
+    for (int i = 4 - integerDigits; i < 4; ++i) {
+        mask |= std::uint64_t{0xFF} << (8 * i);
+    }
+    return mask;
+}
+
+} // namespace
+
+void ReadingShape::Take(const char* line, const char* next) {
+    m_length = 0;
+    const auto length = static_cast<std::size_t>(next - line);
+    if (length > kReach) {
+        return;
+    }
+    const char* const celsius = line + kTimeOfDayLength;
+    const std::uint8_t celsiusDigits = DigitsFrom(celsius + 1);
+    // Past the point, three decimals and the padding: the resistance's sign.
+    const char* ohms = celsius + 1 + celsiusDigits + 4;
+    while (*ohms == ' ') {
+        ++ohms;
+    }
+    const std::uint8_t ohmsDigits = DigitsFrom(ohms + 1);
+    if (celsiusDigits > kMostDigits || ohmsDigits > kMostDigits) {
+        return;
+    }
+    std::memset(m_bytes, 0, sizeof m_bytes);
+    std::memcpy(m_bytes, line, length);
+    m_digits = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        m_digits |= static_cast<std::uint32_t>(IsDigit(line[i])) << i;
+    }
+    m_all = length == kReach ? ~std::uint32_t{0} : (std::uint32_t{1} << length) - 1;
+    // Each window ends with the value's last decimal.
+    m_celsiusWindow = static_cast<std::uint8_t>(kTimeOfDayLength + 1 + celsiusDigits - 4);
+    m_ohmsSign = static_cast<std::uint8_t>(ohms - line);
+    m_ohmsWindow = static_cast<std::uint8_t>(m_ohmsSign + 1 + ohmsDigits - 4);
+    m_celsiusDigits = ValueDigits(celsiusDigits);
+    m_ohmsDigits = ValueDigits(ohmsDigits);
+    m_length = static_cast<std::uint8_t>(length);
+}
