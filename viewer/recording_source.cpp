@@ -203,12 +203,17 @@ void RecordingSource::Poll() {
             return;
         }
     }
-    const std::optional<FileState> state = m_followed.isEmpty() ? std::nullopt : Stat(m_followed);
-    // A file written over in place keeps its identity, and maybe its size.
-    if (!m_followed.isEmpty() && (!state || Identity{state->device, state->inode} != m_identity ||
-                                  (m_parser && (state->size < m_offset || !TailUnchanged())))) {
-        StartLoad();
-        return;
+    // Nothing is followed in a folder without days.
+    std::uint64_t followedSize = 0;
+    if (!m_followed.isEmpty()) {
+        const std::optional<FileState> state = Stat(m_followed);
+        // A file written over in place keeps its identity, and maybe its size.
+        if (!state || Identity{state->device, state->inode} != m_identity ||
+            (m_parser && (state->size < m_offset || !TailUnchanged()))) {
+            StartLoad();
+            return;
+        }
+        followedSize = state->size;
     }
     if (!m_parser) {
         return;
@@ -216,8 +221,8 @@ void RecordingSource::Poll() {
     const std::size_t recordingsBefore = m_parser->File().recordings.size();
     const std::size_t linesBefore = m_parser->LinesRead();
     const std::uint64_t offsetBefore = m_offset;
-    if (state && state->size > m_offset) {
-        ReadAppended(state->size);
+    if (followedSize > m_offset) {
+        ReadAppended(followedSize);
     }
     const bool newDays =
         m_folder && days.size() > m_earlier.size() + (m_followed.isEmpty() ? 0 : 1);
