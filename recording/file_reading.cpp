@@ -151,7 +151,6 @@ FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::Rec
     FileRead read = ReadInPieces(path, {}, &done);
     if (read.parser) {
         read.parser->Finish();
-        read.parser->DropRecordings(done, true);
     }
     return read;
 }

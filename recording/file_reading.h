@@ -46,6 +46,8 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
 
 // For a summary of a file or a stream of any length: reads as ReadRecordingFile
 // does, into a parser that keeps only each recording's totals and hands every
-// recording to done as soon as it is complete, the last ones at the end. What
-// the parser is left with is little more than the problems found.
+// recording to done as soon as it is complete. Those still open at the end are
+// left to the caller (parser->DropRecordings(done, true)), who can then ask the
+// parser what it found, such as the date of the first day. What the parser is
+// left with is little more than the problems found.
 FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done);

@@ -6,26 +6,33 @@
 
 namespace {
 
-constexpr const char* kRowFormat = "%3s  %-8s  %-12s  %8s  %9s  %9s  %9s  %s\n";
+constexpr const char* kRowFormat = "%3s  %-*s  %-12s  %8s  %9s  %9s  %9s  %s\n";
+// "hh:mm:ss", or "yyyy-mm-dd hh:mm:ss".
+constexpr int kStartWidth = 8;
+constexpr int kDatedStartWidth = 19;
 
 } // namespace
 
-void WriteSummaryTitle(std::ostream& out) {
+void WriteSummaryTitle(std::ostream& out, bool dated) {
     char row[160];
-    std::snprintf(row, sizeof row, kRowFormat, "#", "start", "duration", "readings", "min C",
-                  "max C", "mean C", "ended");
+    std::snprintf(row, sizeof row, kRowFormat, "#", dated ? kDatedStartWidth : kStartWidth, "start",
+                  "duration", "readings", "min C", "max C", "mean C", "ended");
     out << row;
 }
 
-void WriteSummaryRow(std::ostream& out, std::size_t number, const RecordingSummary& summary) {
+void WriteSummaryRow(std::ostream& out, std::size_t number, const RecordingSummary& summary,
+                     std::optional<std::int64_t> firstDate) {
     const bool any = summary.readings > 0;
     char mean[32] = "-";
     if (any) {
         std::snprintf(mean, sizeof mean, "%.3f", summary.meanCelsius);
     }
     char row[160];
+    const std::string start = !any        ? "-"
+                              : firstDate ? DateAndTimeText(*firstDate, summary.startSeconds)
+                                          : TimeOfDayText(summary.startSeconds);
     std::snprintf(row, sizeof row, kRowFormat, std::to_string(number).c_str(),
-                  any ? TimeOfDayText(summary.startSeconds).c_str() : "-",
+                  firstDate ? kDatedStartWidth : kStartWidth, start.c_str(),
                   any ? DurationText(summary.durationSeconds).c_str() : "-",
                   std::to_string(summary.readings).c_str(),
                   any ? MilliText(summary.minMilliCelsius).c_str() : "-",

@@ -1,6 +1,8 @@
 #include "recording/value_text.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -44,6 +46,18 @@ char* WriteMilli(char* p, std::int64_t milli) {
 std::string TimeOfDayText(std::int32_t seconds) {
     char text[kLongestText];
     return {text, WriteTimeOfDay(text, seconds)};
+}
+
+std::string DateAndTimeText(std::int64_t firstDate, std::int32_t seconds) {
+    const std::int64_t days =
+        seconds >= 0 ? seconds / kSecondsPerDay
+                     : -((kSecondsPerDay - 1 - std::int64_t{seconds}) / kSecondsPerDay);
+    const std::chrono::year_month_day date{
+        std::chrono::sys_days{std::chrono::days{firstDate + days}}};
+    char text[kLongestText];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text + TimeOfDayText(seconds);
 }
 
 std::string DurationText(std::int64_t seconds) {

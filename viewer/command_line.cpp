@@ -60,17 +60,18 @@ bool IsFolderWithoutDays(const FileRead& read, const std::string& path, std::ost
 
 int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
     bool titled = false;
-    const auto title = [&] {
+    // The rows of a reader's file stream out as its recordings complete; those of
+    // the logger's files, which carry their dates, once they are all read.
+    std::optional<std::int64_t> firstDate;
+    const RecordingParser::RecordingDone row = [&](std::size_t number, const Recording& recording,
+                                                   const RecordingTotals& totals) {
         if (!titled) {
-            WriteSummaryTitle(out);
+            WriteSummaryTitle(out, firstDate.has_value());
             titled = true;
         }
+        WriteSummaryRow(out, number, Summarise(recording, totals), firstDate);
     };
-    const FileRead read = ReadRecordingTotals(
-        path, [&](std::size_t number, const Recording& recording, const RecordingTotals& totals) {
-            title();
-            WriteSummaryRow(out, number, Summarise(recording, totals));
-        });
+    FileRead read = ReadRecordingTotals(path, row);
     if (!read.parser) {
         err << "teskvarnol-viewer: cannot read " << path << ": " << read.error << "\n";
         return kUnreadable;
@@ -78,7 +79,11 @@ int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
     if (IsFolderWithoutDays(read, path, err)) {
         return kUnreadable;
     }
-    title();
+    firstDate = read.parser->FirstDate();
+    read.parser->DropRecordings(row, true);
+    if (!titled) {
+        WriteSummaryTitle(out, firstDate.has_value());
+    }
     WriteProblems(err, path, read.parser->File());
     return kDone;
 }

@@ -3,9 +3,7 @@
 #include "instrument/fahrenheit.h"
 #include "recording/recording_summary.h"
 #include "recording/value_text.h"
-#include "viewer/time_axis.h"
 
-#include <QDate>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -35,14 +33,7 @@ QString Text(const std::string& text) {
 }
 
 QString StartText(std::int32_t seconds, std::optional<std::int64_t> firstDate) {
-    const QString time = Text(TimeOfDayText(seconds));
-    if (!firstDate) {
-        return time;
-    }
-    // QDate counts Julian days, the file days since 1970-01-01.
-    const QDate date =
-        QDate::fromJulianDay(QDate(1970, 1, 1).toJulianDay() + *firstDate + DayOf(seconds));
-    return date.toString(Qt::ISODate) + QLatin1Char(' ') + time;
+    return Text(firstDate ? DateAndTimeText(*firstDate, seconds) : TimeOfDayText(seconds));
 }
 
 } // namespace

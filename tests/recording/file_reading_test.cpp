@@ -90,17 +90,19 @@ TEST(FileReading, TotalsALargeFileInPiecesAsItsReadings) {
     const RecordingFile& expected = whole.File();
     const std::string path = WriteTemporary(bytes);
     std::size_t handed = 0;
-    const FileRead read = ReadRecordingTotals(
-        path, [&](std::size_t number, const Recording& recording, const RecordingTotals& totals) {
-            ASSERT_EQ(number, handed + 1);
-            ASSERT_LT(handed, expected.recordings.size());
-            const Recording& same = expected.recordings[handed++];
-            EXPECT_EQ(recording.headerLine, same.headerLine) << "recording " << number;
-            EXPECT_TRUE(Summarise(recording, totals) == Summarise(expected, same))
-                << "recording " << number;
-        });
+    const RecordingParser::RecordingDone check = [&](std::size_t number, const Recording& recording,
+                                                     const RecordingTotals& totals) {
+        ASSERT_EQ(number, handed + 1);
+        ASSERT_LT(handed, expected.recordings.size());
+        const Recording& same = expected.recordings[handed++];
+        EXPECT_EQ(recording.headerLine, same.headerLine) << "recording " << number;
+        EXPECT_TRUE(Summarise(recording, totals) == Summarise(expected, same))
+            << "recording " << number;
+    };
+    FileRead read = ReadRecordingTotals(path, check);
     std::filesystem::remove(path);
     ASSERT_TRUE(read.parser);
+    read.parser->DropRecordings(check, true);
     EXPECT_EQ(handed, expected.recordings.size());
     EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
     EXPECT_EQ(read.parser->File().problems.size(), expected.problems.size());

@@ -1,5 +1,6 @@
 #include "recording/value_text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
@@ -44,6 +45,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"NextDay", 86400 + 3661, "01:01:01"},
                       TextCase{"BeforeTheFirstMidnight", -5, "23:59:55"},
                       TextCase{"Least", std::numeric_limits<std::int32_t>::min(), "20:45:52"}),
+    [](const auto& info) { return info.param.name; });
+
+// With the date of the file's first day, here the last of a year.
+class DateAndTime : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(DateAndTime, ReadsTheDateAndClockOfItsDay) {
+    const std::int64_t lastOf2026 =
+        std::chrono::sys_days(std::chrono::year(2026) / std::chrono::December / 31)
+            .time_since_epoch()
+            .count();
+    EXPECT_EQ(DateAndTimeText(lastOf2026, static_cast<std::int32_t>(GetParam().seconds)),
+              GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, DateAndTime,
+    ::testing::Values(TextCase{"FirstDay", 0, "2026-12-31 00:00:00"},
+                      TextCase{"NextYear", 86400 + 3661, "2027-01-01 01:01:01"},
+                      TextCase{"BeforeTheFirstMidnight", -5, "2026-12-30 23:59:55"},
+                      TextCase{"Least", std::numeric_limits<std::int32_t>::min(),
+                               "1958-12-12 20:45:52"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

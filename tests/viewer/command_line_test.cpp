@@ -207,9 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
             "SummaryOfDays",
             {"--summary", "<DAYS>"},
             0,
-            "  #  start     duration      readings      min C      max C     mean C  ended\n"
-            "  1  23:59:58  00:00:01             2     23.500     23.501     23.500  yes\n"
-            "  2  00:00:00  00:00:00             1     23.502     23.502     23.502  no\n",
+            "  #  start                duration      readings      min C      max C     mean C  "
+            "ended\n"
+            "  1  2026-12-16 23:59:58  00:00:01             2     23.500     23.501     23.500  "
+            "yes\n"
+            "  2  2026-12-17 00:00:00  00:00:00             1     23.502     23.502     23.502  "
+            "no\n",
             "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
             ""},
         CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
