@@ -17,8 +17,6 @@
 
 namespace {
 
-// Small enough to be still in the processor's cache when it is parsed.
-constexpr std::size_t kChunkBytes = 1 << 18;
 // Smaller files are read by one thread: starting more costs more than it saves.
 constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
 constexpr unsigned kMostPieces = 8;
@@ -42,11 +40,10 @@ bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
                std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop,
                const RecordingParser::RecordingDone* totals) {
     std::ifstream file(path, std::ios::binary);
-    // A pipe cannot seek, nor needs to: it is read whole, from its start.
-    if (piece.begin > 0 && !file.seekg(static_cast<std::streamoff>(piece.begin))) {
+    if (!file.seekg(static_cast<std::streamoff>(piece.begin))) {
         return false;
     }
-    std::vector<char> chunk(kChunkBytes);
+    std::vector<char> chunk(kReadChunkBytes);
     std::uint64_t at = piece.begin;
     while (!stop && (piece.last || at < piece.end)) {
         const std::uint64_t wanted =
@@ -128,36 +125,6 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
 
 // What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
 FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
-                      const RecordingParser::RecordingDone* totals);
-
-} // namespace
-
-void KeepTail(std::string& tail, std::string_view bytes) {
-    if (bytes.size() >= kTailBytes) {
-        tail.assign(bytes.substr(bytes.size() - kTailBytes));
-        return;
-    }
-    tail.append(bytes);
-    if (tail.size() > kTailBytes) {
-        tail.erase(0, tail.size() - kTailBytes);
-    }
-}
-
-FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
-    return ReadInPieces(path, progress, nullptr);
-}
-
-FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done) {
-    FileRead read = ReadInPieces(path, {}, &done);
-    if (read.parser) {
-        read.parser->Finish();
-    }
-    return read;
-}
-
-namespace {
-
-FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
                       const RecordingParser::RecordingDone* totals) {
     FileRead result;
     std::error_code error;
@@ -171,14 +138,14 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     }
     // Not a regular file (a pipe, a device): read as it comes, by one thread. So is
     // a file that is not the reader's, or does not yet show what it is.
+    const bool regular = std::filesystem::is_regular_file(path, error);
     std::string start(kDailyCsvHeader.size(), '\0');
-    if (std::filesystem::is_regular_file(path, error)) {
+    if (regular) {
         probe.read(start.data(), static_cast<std::streamsize>(start.size()));
         start.resize(static_cast<std::size_t>(probe.gcount()));
     }
     probe.close();
-    if (!std::filesystem::is_regular_file(path, error) ||
-        FormatOfStart(start, false) != SeriesFormat::Reader) {
+    if (!regular || FormatOfStart(start, false) != SeriesFormat::Reader) {
         return ReadInTurn({path}, SeriesParser(), progress, false, totals);
     }
     const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
@@ -248,3 +215,26 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
 }
 
 } // namespace
+
+void KeepTail(std::string& tail, std::string_view bytes) {
+    if (bytes.size() >= kTailBytes) {
+        tail.assign(bytes.substr(bytes.size() - kTailBytes));
+        return;
+    }
+    tail.append(bytes);
+    if (tail.size() > kTailBytes) {
+        tail.erase(0, tail.size() - kTailBytes);
+    }
+}
+
+FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
+    return ReadInPieces(path, progress, nullptr);
+}
+
+FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done) {
+    FileRead read = ReadInPieces(path, {}, &done);
+    if (read.parser) {
+        read.parser->Finish();
+    }
+    return read;
+}

@@ -13,6 +13,9 @@
 using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 inline constexpr std::size_t kTailBytes = 256;
+// Files are read in chunks small enough to be still in the processor's cache
+// when they are parsed.
+inline constexpr std::size_t kReadChunkBytes = 1 << 18;
 
 // A file read whole, and how many bytes it had.
 struct ReadFile {

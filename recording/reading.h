@@ -14,6 +14,8 @@ struct Reading {
     std::int32_t seconds;
     std::int32_t milliCelsius;
     std::int32_t milliOhms;
+
+    bool operator==(const Reading&) const = default;
 };
 
 using Readings = std::vector<Reading, LargeAllocator<Reading>>;

@@ -21,6 +21,7 @@ struct Recording {
     std::size_t endLine = 0;
 
     bool Ended() const { return endLine != 0; }
+    bool operator==(const Recording&) const = default;
 };
 
 enum class ProblemKind {
@@ -42,6 +43,8 @@ struct Problem {
     ProblemKind kind = ProblemKind::UnknownLine;
     // The start of the line, enough to recognise it.
     std::string excerpt;
+
+    bool operator==(const Problem&) const = default;
 };
 
 // Of a series read from several files one after another: a file, and how many
@@ -56,6 +59,8 @@ struct SeriesFile {
 struct UtcOffsetFrom {
     std::size_t firstReading = 0;
     std::int32_t seconds = 0;
+
+    bool operator==(const UtcOffsetFrom&) const = default;
 };
 
 // What a summary needs of a recording's readings, without the readings.

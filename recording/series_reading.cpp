@@ -8,12 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
-
-constexpr std::size_t kChunkBytes = 1 << 20;
-
-} // namespace
-
 std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error) {
     std::vector<std::string> names;
     std::error_code failure;
@@ -44,7 +38,7 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         total += error ? 0 : size;
     }
-    std::vector<char> chunk(kChunkBytes);
+    std::vector<char> chunk(kReadChunkBytes);
     std::uint64_t done = 0;
     for (const std::string& path : paths) {
         std::ifstream file(path, std::ios::binary);

@@ -49,11 +49,10 @@ std::string TimeOfDayText(std::int32_t seconds) {
 }
 
 std::string DateAndTimeText(std::int64_t firstDate, std::int32_t seconds) {
-    const std::int64_t days =
-        seconds >= 0 ? seconds / kSecondsPerDay
-                     : -((kSecondsPerDay - 1 - std::int64_t{seconds}) / kSecondsPerDay);
+    const std::chrono::days day =
+        std::chrono::floor<std::chrono::days>(std::chrono::seconds{seconds});
     const std::chrono::year_month_day date{
-        std::chrono::sys_days{std::chrono::days{firstDate + days}}};
+        std::chrono::sys_days{std::chrono::days{firstDate} + day}};
     char text[kLongestText];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u ", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));

@@ -46,8 +46,6 @@ QString PathOf(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
-// Rows are written as recordings complete and then forgotten, so that a stream
-// without end (a pipe, a device) is summarised in a fixed amount of memory.
 // A folder that the logger has not written to: nothing to show, and worth saying.
 bool IsFolderWithoutDays(const FileRead& read, const std::string& path, std::ostream& err) {
     std::error_code notAFolder;
@@ -58,17 +56,21 @@ bool IsFolderWithoutDays(const FileRead& read, const std::string& path, std::ost
     return true;
 }
 
+// Rows are written as recordings complete and then forgotten, so that a stream
+// without end (a pipe, a device) is summarised in a fixed amount of memory. Those
+// of the logger's files, which carry their dates, come once they are all read.
 int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
     bool titled = false;
-    // The rows of a reader's file stream out as its recordings complete; those of
-    // the logger's files, which carry their dates, once they are all read.
     std::optional<std::int64_t> firstDate;
-    const RecordingParser::RecordingDone row = [&](std::size_t number, const Recording& recording,
-                                                   const RecordingTotals& totals) {
+    const auto title = [&] {
         if (!titled) {
             WriteSummaryTitle(out, firstDate.has_value());
             titled = true;
         }
+    };
+    const RecordingParser::RecordingDone row = [&](std::size_t number, const Recording& recording,
+                                                   const RecordingTotals& totals) {
+        title();
         WriteSummaryRow(out, number, Summarise(recording, totals), firstDate);
     };
     FileRead read = ReadRecordingTotals(path, row);
@@ -81,9 +83,7 @@ int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
     }
     firstDate = read.parser->FirstDate();
     read.parser->DropRecordings(row, true);
-    if (!titled) {
-        WriteSummaryTitle(out, firstDate.has_value());
-    }
+    title();
     WriteProblems(err, path, read.parser->File());
     return kDone;
 }

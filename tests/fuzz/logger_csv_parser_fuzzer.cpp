@@ -51,34 +51,7 @@ void CheckInvariants(const LoggerCsvParser& parser) {
 }
 
 bool SameFile(const RecordingFile& a, const RecordingFile& b) {
-    if (a.readings.size() != b.readings.size() || a.recordings.size() != b.recordings.size() ||
-        a.problems.size() != b.problems.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.utcOffsets.size() && i < b.utcOffsets.size(); ++i) {
-        if (a.utcOffsets[i].firstReading != b.utcOffsets[i].firstReading ||
-            a.utcOffsets[i].seconds != b.utcOffsets[i].seconds) {
-            return false;
-        }
-    }
-    if (a.utcOffsets.size() != b.utcOffsets.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.readings.size(); ++i) {
-        const Reading& x = a.readings[i];
-        const Reading& y = b.readings[i];
-        if (x.seconds != y.seconds || x.milliCelsius != y.milliCelsius ||
-            x.milliOhms != y.milliOhms) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < a.problems.size(); ++i) {
-        if (a.problems[i].line != b.problems[i].line || a.problems[i].kind != b.problems[i].kind ||
-            a.problems[i].excerpt != b.problems[i].excerpt) {
-            return false;
-        }
-    }
-    return true;
+    return a.readings == b.readings && a.problems == b.problems && a.utcOffsets == b.utcOffsets;
 }
 
 } // namespace

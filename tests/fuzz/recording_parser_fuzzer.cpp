@@ -54,33 +54,8 @@ void CheckInvariants(const RecordingParser& parser) {
 }
 
 bool SameFile(const RecordingFile& a, const RecordingFile& b) {
-    if (a.readings.size() != b.readings.size() || a.recordings.size() != b.recordings.size() ||
-        a.problems.size() != b.problems.size() || a.problemsNotKept != b.problemsNotKept) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.recordings.size(); ++i) {
-        const Recording& x = a.recordings[i];
-        const Recording& y = b.recordings[i];
-        if (x.headerLine != y.headerLine || x.firstReading != y.firstReading ||
-            x.readingCount != y.readingCount || x.endLine != y.endLine) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < a.readings.size(); ++i) {
-        const Reading& x = a.readings[i];
-        const Reading& y = b.readings[i];
-        if (x.seconds != y.seconds || x.milliCelsius != y.milliCelsius ||
-            x.milliOhms != y.milliOhms) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < a.problems.size(); ++i) {
-        if (a.problems[i].line != b.problems[i].line || a.problems[i].kind != b.problems[i].kind ||
-            a.problems[i].excerpt != b.problems[i].excerpt) {
-            return false;
-        }
-    }
-    return true;
+    return a.readings == b.readings && a.recordings == b.recordings && a.problems == b.problems &&
+           a.problemsNotKept == b.problemsNotKept;
 }
 
 } // namespace
