@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -88,8 +89,9 @@ std::uint64_t NextLineStart(std::ifstream& file, std::uint64_t offset, std::uint
 }
 
 // Pieces that start at line ends, about equal in size, one per core; their
-// parsers keep only totals, or readings for which room is made ahead.
-std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool totalsOnly) {
+// parsers keep only totals, or write their readings into their parts of room.
+std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool totalsOnly,
+                          Readings& room) {
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     const auto count = static_cast<unsigned>(
         std::min<std::uint64_t>({cores, kMostPieces, size / kLeastBytesPerPiece + 1}));
@@ -114,11 +116,15 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
     if (totalsOnly) {
         return pieces;
     }
-    // The first piece's readings grow into those of the whole file.
-    pieces.front().parser.ReserveFor(size);
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        Piece& piece = pieces[k];
-        piece.parser.ReserveFor(piece.last ? size - piece.begin : piece.end - piece.begin);
+    // Each piece's part starts after the most readings the bytes before it can
+    // hold, so that the parts cannot overlap; the pages of the room that are
+    // never written are never touched.
+    constexpr std::size_t kShortest = RecordingParser::kShortestReadingLine;
+    room.resize(size / kShortest + 1);
+    for (Piece& piece : pieces) {
+        const std::size_t first = piece.begin / kShortest;
+        const std::size_t end = piece.last ? room.size() : piece.end / kShortest;
+        piece.parser.WriteReadingsTo(std::span(room).subspan(first, end - first));
     }
     return pieces;
 }
@@ -150,7 +156,8 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     }
     const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
     const std::uint64_t total = error ? 0 : fileSize;
-    std::vector<Piece> pieces = Pieces(path, total, totals != nullptr);
+    Readings room;
+    std::vector<Piece> pieces = Pieces(path, total, totals != nullptr, room);
 
     std::atomic<std::uint64_t> done = 0;
     std::atomic<bool> stop = false;
@@ -205,7 +212,8 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     }
     result.bytes = done;
     result.tail = std::move(pieces.back().tail);
-    // A reservation far above what the file held is given back.
+    parser.KeepReadingsIn(std::move(room));
+    // Room far above what the file held is given back.
     Readings& readings = parser.File().readings;
     if (readings.capacity() - readings.size() > readings.size() / 8) {
         readings.shrink_to_fit();

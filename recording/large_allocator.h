@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -28,6 +29,16 @@ public:
         madvise(block, bytes, MADV_HUGEPAGE);
 #endif
         return static_cast<T*>(block);
+    }
+
+    // Readings are written before they are read: a vector made longer is not
+    // filled with zeros first, so that room for the readings of a large file
+    // costs nothing until they are written.
+    template <class U> void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Arguments> void construct(U* place, Arguments&&... arguments) {
+        std::construct_at(place, std::forward<Arguments>(arguments)...);
     }
 
     void deallocate(T* block, std::size_t count) {

@@ -46,13 +46,12 @@ void ReadingShape::Take(const char* line, const char* next) {
     if (celsiusDigits > kMostDigits || ohmsDigits > kMostDigits) {
         return;
     }
-    std::memset(m_bytes, 0, sizeof m_bytes);
-    std::memcpy(m_bytes, line, length);
-    m_digits = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        m_digits |= static_cast<std::uint32_t>(IsDigit(line[i])) << i;
+    for (std::size_t i = 0; i < kReach; ++i) {
+        const bool inLine = i < length;
+        const bool digit = inLine && IsDigit(line[i]);
+        m_bases[i] = digit ? '0' : inLine ? line[i] : '\0';
+        m_limits[i] = digit ? 9 : inLine ? 0 : 0xFF;
     }
-    m_all = length == kReach ? ~std::uint32_t{0} : (std::uint32_t{1} << length) - 1;
     // Each window ends with the value's last decimal.
     m_celsiusWindow = static_cast<std::uint8_t>(kTimeOfDayLength + 1 + celsiusDigits - 4);
     m_ohmsSign = static_cast<std::uint8_t>(ohms - line);

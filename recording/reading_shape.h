@@ -24,36 +24,38 @@ public:
     void Take(const char* line, const char* next);
 
     // As ScanReadingLine, for a line of the shape taken; null for any other,
-    // and when fewer than kReach bytes are left from p.
+    // and when fewer than kReach bytes are left from p. Without kOhms the
+    // resistance is checked but not read.
+    template <bool kOhms = true>
     const char* Scan(const char* p, const char* end, ReadingLine& reading) const {
-        if (m_length == 0 || end - p < static_cast<std::ptrdiff_t>(kReach)) {
-            return nullptr;
-        }
-        std::uint32_t digits = 0;
-        std::uint32_t same = 0;
-        Classify(p, digits, same);
-        if ((((digits & m_digits) | (same & ~m_digits)) & m_all) != m_all) {
+        if (m_length == 0 || end - p < static_cast<std::ptrdiff_t>(kReach) || !Matches(p)) {
             return nullptr;
         }
         // hh:mm:ss as digits, each pair then in the byte of its first digit.
         const std::uint64_t time = (EightBytes(p) & kTimeDigits) - (kZeros & kTimeDigits);
-        const std::uint64_t pairs = time * 10 + (time >> 8);
-        const auto hours = static_cast<std::int32_t>(pairs & 0xFF);
-        const auto minutes = static_cast<std::int32_t>(pairs >> 24 & 0xFF);
-        const auto seconds = static_cast<std::int32_t>(pairs >> 48 & 0xFF);
-        if (hours > 23 || minutes > 59 || seconds > 59) {
+        const std::uint64_t pairs = (time * 10 + (time >> 8)) & kTimePairs;
+        // A pair too large sets the top bit of its byte.
+        if (((pairs + kTimePairsBeyond) & kTopBits) != 0) {
             return nullptr;
         }
-        reading.secondOfDay = (hours * 60 + minutes) * 60 + seconds;
+        reading.secondOfDay = static_cast<std::int32_t>((pairs & 0xFF) * 3600 +
+                                                        (pairs >> 24 & 0xFF) * 60 + (pairs >> 48));
         reading.milliCelsius =
             Value(p + m_celsiusWindow, m_celsiusDigits, p[kTimeOfDayLength] == '-');
-        reading.milliOhms = Value(p + m_ohmsWindow, m_ohmsDigits, p[m_ohmsSign] == '-');
+        if constexpr (kOhms) {
+            reading.milliOhms = Value(p + m_ohmsWindow, m_ohmsDigits, p[m_ohmsSign] == '-');
+        }
         return p + m_length;
     }
 
 private:
     static constexpr std::uint64_t kZeros = 0x3030303030303030;
     static constexpr std::uint64_t kTimeDigits = 0xFFFF00FFFF00FFFF;
+    // The bytes of hours, minutes and seconds once paired, what takes each past
+    // its largest (23, 59, 59) to 128 and more, and the top bit of each.
+    static constexpr std::uint64_t kTimePairs = 0x00FF0000FF0000FF;
+    static constexpr std::uint64_t kTimePairsBeyond = 0x0044000044000068;
+    static constexpr std::uint64_t kTopBits = 0x0080000080000080;
 
     // As the bytes stand in memory, the first the least significant.
     static std::uint64_t EightBytes(const char* p) {
@@ -65,57 +67,47 @@ private:
         return bytes;
     }
 
-    // Eight digit values, the first the most significant, as one number.
-    static std::uint32_t EightDigits(std::uint64_t digits) {
-        digits = digits * 10 + (digits >> 8);
-        constexpr std::uint64_t kPairs = 0x000000FF000000FF;
-        return static_cast<std::uint32_t>(((digits & kPairs) * (100 + (1000000ULL << 32)) +
-                                           ((digits >> 16 & kPairs) * (1 + (10000ULL << 32)))) >>
-                                          32);
-    }
-
     // The value in thousandths in the eight bytes at window: up to four integer
     // digits, the point, three decimals; digits marks the bytes that are digits.
     static std::int32_t Value(const char* window, std::uint64_t digits, bool negative) {
-        const std::uint64_t values = (EightBytes(window) & digits) - (kZeros & digits);
-        // The integer digits moved up over the point: eight digits in a row.
-        const std::uint64_t joined = (values & 0xFFFFFFFF) << 8 | (values & 0xFFFFFF0000000000);
-        const auto value = static_cast<std::int32_t>(EightDigits(joined));
+        // Digit values; the point and the bytes before the value are 0.
+        std::uint64_t values = (EightBytes(window) & digits) - (kZeros & digits);
+        // Each pair of digits in the byte of its first: the integer part's two
+        // pairs, the point with the first decimal, the last two decimals.
+        values = values * 10 + (values >> 8);
+        // The integer part in the low half, the decimals in the high half.
+        values = (values & 0x000000FF000000FF) * 100 + (values >> 16 & 0x000000FF000000FF);
+        const auto value =
+            static_cast<std::int32_t>(values * (1 + (std::uint64_t{1000} << 32)) >> 32);
         return negative ? -value : value;
     }
 
-    // A bit for each of the kReach bytes at p that is a digit, and for each
-    // that equals the shape's.
-    void Classify(const char* p, std::uint32_t& digits, std::uint32_t& same) const {
+    // Whether the kReach bytes at p are those of a line of this shape: each
+    // byte less the shape's falls within the shape's limit (a digit less '0'
+    // within 9, any other byte less itself within 0, bytes past the line any).
+    bool Matches(const char* p) const {
 #if defined(__SSE2__)
-        const __m128i below = _mm_set1_epi8('0' - 1);
-        const __m128i above = _mm_set1_epi8('9' + 1);
-        const auto digitBits = [&](__m128i bytes) {
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above))));
+        const auto beyond = [&](std::size_t at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            const auto* base = reinterpret_cast<const __m128i*>(m_bases + at);
+            const auto* limit = reinterpret_cast<const __m128i*>(m_limits + at);
+            return _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_load_si128(base)), _mm_load_si128(limit));
         };
-        const auto sameBits = [&](__m128i bytes, const char* expected) {
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(expected)))));
-        };
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        digits = digitBits(low) | digitBits(high) << 16;
-        same = sameBits(low, m_bytes) | sameBits(high, m_bytes + 16) << 16;
+        const __m128i excess = _mm_or_si128(beyond(0), beyond(16));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(excess, _mm_setzero_si128())) == 0xFFFF;
 #else
-        digits = 0;
-        same = 0;
         for (std::size_t i = 0; i < kReach; ++i) {
-            digits |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i] - '0') < 10) << i;
-            same |= static_cast<std::uint32_t>(p[i] == m_bytes[i]) << i;
+            if (static_cast<std::uint8_t>(p[i] - m_bases[i]) > m_limits[i]) {
+                return false;
+            }
         }
+        return true;
 #endif
     }
 
-    alignas(16) char m_bytes[kReach] = {};
-    // A bit for each of the line's bytes: those that are digits, and all of them.
-    std::uint32_t m_digits = 0;
-    std::uint32_t m_all = 0;
+    // Of each of the kReach bytes, as Matches takes them.
+    alignas(16) char m_bases[kReach] = {};
+    alignas(16) std::uint8_t m_limits[kReach] = {};
     std::uint8_t m_length = 0;
     // Each value's eight bytes from four before its point, and which are digits.
     std::uint8_t m_celsiusWindow = 0;

@@ -10,8 +10,13 @@ constexpr std::int32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
 constexpr std::size_t kExcerptLength = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// The shortest reading line, with its line end.
-constexpr std::uint64_t kShortestReadingBytes = 31;
+
+// Only the time of day is written. Between blocks any step back from one reading
+// to the next is a later day; inside a block a step back of more than half a day
+// is midnight, and a smaller one a clock set back.
+bool NextDay(std::int32_t step, bool newRecording) {
+    return newRecording ? step < 0 : step < -kHalfDay;
+}
 
 // Strips LF, CR LF or CR CR LF: files from every version of the reader.
 std::string_view WithoutLineEnd(std::string_view line) {
@@ -23,8 +28,57 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 } // namespace
 
-void RecordingParser::ReserveFor(std::uint64_t fileBytes) {
-    m_file.readings.reserve(m_file.readings.size() + fileBytes / kShortestReadingBytes + 1);
+void RecordingParser::WriteReadingsTo(std::span<Reading> room) {
+    m_room = room;
+    m_roomUsed = 0;
+}
+
+void RecordingParser::KeepReadingsIn(Readings&& buffer) {
+    if (m_room.data() == nullptr || m_room.data() != buffer.data()) {
+        return;
+    }
+    buffer.resize(m_roomUsed);
+    m_file.readings = std::move(buffer);
+    m_room = {};
+}
+
+std::size_t RecordingParser::ReadingCount() const {
+    return m_room.data() != nullptr ? m_roomUsed : m_file.readings.size();
+}
+
+void RecordingParser::LeaveRoom() {
+    m_file.readings.assign(m_room.begin(),
+                           m_room.begin() + static_cast<std::ptrdiff_t>(m_roomUsed));
+    m_room = {};
+}
+
+void RecordingParser::PutReading(const Reading& reading) {
+    if (m_room.data() != nullptr) {
+        if (m_roomUsed < m_room.size()) {
+            m_room[m_roomUsed++] = reading;
+            return;
+        }
+        LeaveRoom();
+    }
+    m_file.readings.push_back(reading);
+}
+
+std::span<Reading> RecordingParser::FreeRoom(std::size_t bytes) {
+    if (m_room.data() != nullptr) {
+        return m_room.subspan(m_roomUsed);
+    }
+    Readings& readings = m_file.readings;
+    const std::size_t size = readings.size();
+    readings.resize(size + bytes / kShortestReadingLine + 1);
+    return std::span(readings).subspan(size);
+}
+
+void RecordingParser::Wrote(std::size_t count, std::span<Reading> room) {
+    if (m_room.data() != nullptr) {
+        m_roomUsed += count;
+    } else {
+        m_file.readings.resize(m_file.readings.size() - room.size() + count);
+    }
 }
 
 void RecordingParser::KeepTotalsOnly() {
@@ -101,15 +155,9 @@ void RecordingParser::Finish() {
 
 // Inline: it runs for nearly every line.
 inline bool RecordingParser::AddReading(const ReadingLine& reading) {
-    // Only the time of day is written. Between blocks any step back is a later
-    // day; inside a block a step back of more than half a day is midnight, and a
-    // smaller one a clock set back.
     std::int64_t day = m_day;
-    if (m_anyReading) {
-        const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
-        if (m_firstOfRecording ? step < 0 : step < -kHalfDay) {
-            ++day;
-        }
+    if (m_anyReading && NextDay(reading.secondOfDay - m_lastSecondOfDay, m_firstOfRecording)) {
+        ++day;
     }
     const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
     if (seconds > std::numeric_limits<std::int32_t>::max()) {
@@ -128,11 +176,59 @@ inline bool RecordingParser::AddReading(const ReadingLine& reading) {
         m_file.totals.back().Add(recording.readingCount, static_cast<std::int32_t>(seconds),
                                  reading.milliCelsius);
     } else {
-        m_file.readings.push_back(
-            {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
+        PutReading({static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
     }
     ++recording.readingCount;
     return true;
+}
+
+template <bool kTotalsOnly>
+const char* RecordingParser::ReadRun(const char* p, const char* const end) {
+    // Copies, so that they stay in registers while the readings are written.
+    const ReadingShape shape = m_shape;
+    std::int32_t lastSecondOfDay = m_lastSecondOfDay;
+    std::int64_t dayStart = m_day * kSecondsPerDay;
+    Recording& recording = m_file.recordings.back();
+    std::size_t count = recording.readingCount;
+    RecordingTotals totals = kTotalsOnly ? m_file.totals.back() : RecordingTotals{};
+    const std::span<Reading> room =
+        kTotalsOnly ? std::span<Reading>() : FreeRoom(static_cast<std::size_t>(end - p));
+    Reading* const roomStart = room.data();
+    Reading* out = roomStart;
+    Reading* const roomEnd = out + room.size();
+    ReadingLine reading;
+    const char* next = nullptr;
+    while ((kTotalsOnly || out != roomEnd) &&
+           (next = shape.Scan<!kTotalsOnly>(p, end, reading)) != nullptr) {
+        std::int64_t start = dayStart;
+        if (NextDay(reading.secondOfDay - lastSecondOfDay, false)) {
+            start += kSecondsPerDay;
+        }
+        const std::int64_t seconds = start + reading.secondOfDay;
+        if (seconds > std::numeric_limits<std::int32_t>::max()) {
+            break;
+        }
+        dayStart = start;
+        lastSecondOfDay = reading.secondOfDay;
+        if constexpr (kTotalsOnly) {
+            totals.Add(count, static_cast<std::int32_t>(seconds), reading.milliCelsius);
+        } else {
+            *out++ = {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms};
+        }
+        ++count;
+        p = next;
+    }
+    if constexpr (!kTotalsOnly) {
+        Wrote(static_cast<std::size_t>(out - roomStart), room);
+    }
+    m_line += count - recording.readingCount;
+    recording.readingCount = count;
+    m_lastSecondOfDay = lastSecondOfDay;
+    m_day = dayStart / kSecondsPerDay;
+    if constexpr (kTotalsOnly) {
+        m_file.totals.back() = totals;
+    }
+    return p;
 }
 
 void RecordingParser::ParseLines(std::string_view bytes) {
@@ -140,7 +236,14 @@ void RecordingParser::ParseLines(std::string_view bytes) {
     const char* const end = p + bytes.size();
     ReadingLine reading;
     while (p < end) {
-        // Nearly every line is a reading inside a recording.
+        // Nearly every line is a reading inside a recording, of the shape of the
+        // one before.
+        if (m_inRecording && m_anyReading && !m_firstOfRecording) {
+            p = m_totalsOnly ? ReadRun<true>(p, end) : ReadRun<false>(p, end);
+        }
+        if (p == end) {
+            break;
+        }
         if (m_inRecording) {
             const char* next = m_shape.Scan(p, end, reading);
             if (next == nullptr) {
@@ -212,7 +315,7 @@ void RecordingParser::AddHeader() {
     if (m_inRecording) {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
-    m_file.recordings.push_back({m_line, m_file.readings.size(), 0, 0});
+    m_file.recordings.push_back({m_line, ReadingCount(), 0, 0});
     if (m_totalsOnly) {
         m_file.totals.emplace_back();
     }
@@ -263,8 +366,7 @@ bool RecordingParser::Join(RecordingParser&& next) {
     std::int64_t days = m_day;
     if (m_anyReading && next.m_anyReading) {
         const std::int32_t step = next.m_firstSecondOfDay - m_lastSecondOfDay;
-        const bool newRecording = next.m_firstAfterHeader || m_firstOfRecording;
-        if (newRecording ? step < 0 : step < -kHalfDay) {
+        if (NextDay(step, next.m_firstAfterHeader || m_firstOfRecording)) {
             ++days;
         }
     }
@@ -281,12 +383,30 @@ bool RecordingParser::Join(RecordingParser&& next) {
     };
 
     const std::size_t lines = m_line;
-    const std::size_t readingsBefore = m_file.readings.size();
-    m_file.readings.insert(m_file.readings.end(), joined.readings.begin(), joined.readings.end());
-    if (shift != 0) {
-        for (auto reading = m_file.readings.begin() + static_cast<std::ptrdiff_t>(readingsBefore);
-             reading != m_file.readings.end(); ++reading) {
-            reading->seconds = shifted(reading->seconds);
+    const std::size_t readingsBefore = ReadingCount();
+    const std::span<const Reading> more =
+        next.m_room.data() != nullptr ? std::span<const Reading>(next.m_room.first(next.m_roomUsed))
+                                      : std::span<const Reading>(joined.readings);
+    const auto shiftedReading = [&](const Reading& reading) {
+        return Reading{shifted(reading.seconds), reading.milliCelsius, reading.milliOhms};
+    };
+    if (m_room.data() != nullptr && next.m_room.data() == m_room.data() + m_room.size()) {
+        // Next's room follows this one in the same buffer: its readings move
+        // down to follow these, and its room becomes part of this one. The
+        // readings are moved in order, each to a place at or before its own.
+        Reading* to = m_room.data() + m_roomUsed;
+        for (const Reading& reading : more) {
+            *to++ = shiftedReading(reading);
+        }
+        m_room = std::span(m_room.data(), m_room.size() + next.m_room.size());
+        m_roomUsed += more.size();
+    } else {
+        if (m_room.data() != nullptr) {
+            LeaveRoom();
+        }
+        m_file.readings.reserve(m_file.readings.size() + more.size());
+        for (const Reading& reading : more) {
+            m_file.readings.push_back(shiftedReading(reading));
         }
     }
     for (RecordingTotals& totals : joined.totals) {

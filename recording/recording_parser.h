@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,10 @@ public:
     // complete) to done, in order, and forgets it. A parser started inside a
     // recording keeps its recordings for Join.
     void DropRecordings(const RecordingDone& done, bool open);
-    // For a file of this many bytes, so that a year of readings is not copied
-    // as its vector grows.
-    void ReserveFor(std::uint64_t fileBytes);
+    // The fewest bytes a reading line takes (the time, both values as wide as
+    // they are padded to, the two spaces between them and LF): n bytes hold no
+    // more than n / kShortestReadingLine readings.
+    static constexpr std::size_t kShortestReadingLine = kTimeOfDayLength + 2 * kValueWidth + 3;
 
     // For reading a file in pieces side by side: this parser reads bytes that
     // follow, from a line end on, those that another parser reads. It takes them
@@ -58,20 +60,46 @@ public:
     // parser ended outside a recording) or its times would not fit: then the
     // bytes are to be read by this parser itself.
     bool Join(RecordingParser&& next);
+    // For reading a file in pieces side by side without copying a year of
+    // readings: this parser's readings are written to room, its part of a
+    // buffer the parsers of all pieces share, the pieces' parts in the order of
+    // the pieces. Should they not fit, they move to this parser's file. Join
+    // moves those of the next piece to follow these in the buffer.
+    void WriteReadingsTo(std::span<Reading> room);
+    // Of the parser of the first piece, once the others are joined: buffer,
+    // whose start was its room, becomes the file's readings (unless they had
+    // to move there already).
+    void KeepReadingsIn(Readings&& buffer);
 
 private:
     void ParseLines(std::string_view bytes);
+    // Adds the reading lines from p on that have the shape of the last one, as
+    // long as they do and AddReading would take them, inside a recording with
+    // readings; where they stop.
+    template <bool kTotalsOnly> const char* ReadRun(const char* p, const char* end);
     void ParseLine(std::string_view text);
     // Counts a line longer than kLongestLine that starts with start as a problem;
     // with restToCome, the bytes up to the next line end are dropped as they come.
     void SkipLongLine(std::string_view start, bool restToCome);
     // False when the reading's time lies beyond what a Reading can hold.
     bool AddReading(const ReadingLine& reading);
+    std::size_t ReadingCount() const;
+    void PutReading(const Reading& reading);
+    // Where the readings of bytes can be written: what is left of the room,
+    // or the file's readings made longer (uninitialised) by as many as the
+    // bytes can hold. Wrote tells how many were.
+    std::span<Reading> FreeRoom(std::size_t bytes);
+    void Wrote(std::size_t count, std::span<Reading> room);
+    // The readings written to the room move to the file, and go on there.
+    void LeaveRoom();
     void AddHeader();
     void AddEnd();
     void AddProblem(ProblemKind kind, std::string_view text);
 
     RecordingFile m_file;
+    // Where the readings go instead of the file, and how many are there.
+    std::span<Reading> m_room;
+    std::size_t m_roomUsed = 0;
     bool m_totalsOnly = false;
     std::size_t m_recordingsDropped = 0;
     // Of the last reading line read in one go, for reading the next.

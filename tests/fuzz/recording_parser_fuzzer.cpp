@@ -2,9 +2,9 @@
 // exactly one of a reading, a header, an end line or a reported problem (a torn
 // line before a header or an end line is both a problem and that line), never
 // nothing and never a reading as well; line numbers only grow; neither the
-// pieces the bytes arrive in nor reading them in pieces side by side, joined
-// afterwards, change anything; and the shortcut for lines shaped like the one
-// before reads exactly what a byte at a time, one line at a time, reads.
+// pieces the bytes arrive in nor reading them in pieces side by side, into one
+// buffer of readings, joined afterwards, change anything; and the shortcut for lines shaped like
+// the one before reads exactly what a byte at a time, one line at a time, reads.
 
 #include "recording/recording_parser.h"
 
@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -90,28 +92,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SameFile(pieces.File(), whole.File()));
 
     // Read side by side in pieces cut at line ends, the cuts chosen by the bytes
-    // themselves, and joined.
-    RecordingParser joined;
-    std::size_t start = 0;
+    // themselves, each piece writing its readings to its part of one buffer as
+    // the pieces of a file do, and joined.
+    std::vector<std::size_t> starts{0};
     for (std::size_t cut = bytes.find('\n'); cut != std::string_view::npos;
          cut = bytes.find('\n', cut + 1)) {
-        if (cut + 1 < bytes.size() && static_cast<unsigned char>(bytes[cut + 1]) % 3 != 0) {
+        if (cut + 1 == bytes.size() || static_cast<unsigned char>(bytes[cut + 1]) % 3 == 0) {
+            starts.push_back(cut + 1);
+        }
+    }
+    constexpr std::size_t kShortest = RecordingParser::kShortestReadingLine;
+    Readings buffer(bytes.size() / kShortest + 1);
+    RecordingParser joined;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const bool last = k + 1 == starts.size();
+        const std::string_view piece =
+            bytes.substr(starts[k], (last ? bytes.size() : starts[k + 1]) - starts[k]);
+        const std::size_t roomStart = starts[k] / kShortest;
+        const std::size_t roomEnd = last ? buffer.size() : starts[k + 1] / kShortest;
+        const auto room = std::span(buffer).subspan(roomStart, roomEnd - roomStart);
+        if (k == 0) {
+            joined.WriteReadingsTo(room);
+            joined.Feed(piece);
             continue;
         }
-        const std::string_view piece = bytes.substr(start, cut + 1 - start);
-        if (start == 0) {
+        RecordingParser next;
+        next.StartInsideRecording();
+        next.WriteReadingsTo(room);
+        next.Feed(piece);
+        if (!joined.Join(std::move(next))) {
             joined.Feed(piece);
-        } else {
-            RecordingParser next;
-            next.StartInsideRecording();
-            next.Feed(piece);
-            if (!joined.Join(std::move(next))) {
-                joined.Feed(piece);
-            }
         }
-        start = cut + 1;
     }
-    joined.Feed(bytes.substr(start));
+    joined.KeepReadingsIn(std::move(buffer));
     joined.Finish();
     Check(joined.LinesRead() == whole.LinesRead());
     Check(SameFile(joined.File(), whole.File()));

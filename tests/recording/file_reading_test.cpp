@@ -66,7 +66,7 @@ TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
     EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
     ASSERT_EQ(file.readings.size(), expected.readings.size());
     for (std::size_t i = 0; i < file.readings.size(); ++i) {
-        ASSERT_EQ(file.readings[i].seconds, expected.readings[i].seconds) << "reading " << i;
+        ASSERT_EQ(file.readings[i], expected.readings[i]) << "reading " << i;
     }
     ASSERT_EQ(file.recordings.size(), expected.recordings.size());
     for (std::size_t i = 0; i < file.recordings.size(); ++i) {

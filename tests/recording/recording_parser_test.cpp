@@ -2,6 +2,7 @@
 #include "recording/recording_summary.h"
 
 #include <gtest/gtest.h>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -107,21 +108,44 @@ TEST_P(ParsesLines, AlikeWhicheverPiecesTheBytesArriveIn) {
     EXPECT_EQ(Outline(parser.File()), GetParam().outline);
 }
 
+// Where the parsers of two pieces write their readings: each to its own file;
+// to one buffer, with room for as many as the bytes before and after the cut
+// can hold, as a file is read; or with room for one reading each, too little.
+enum class Rooms { None, AsManyAsTheBytesHold, OneReadingEach };
+
+std::string ReadInTwoPieces(std::string_view bytes, std::size_t start, Rooms rooms) {
+    RecordingParser first;
+    RecordingParser second;
+    second.StartInsideRecording();
+    constexpr std::size_t kShortest = RecordingParser::kShortestReadingLine;
+    Readings buffer;
+    if (rooms != Rooms::None) {
+        const bool asTheBytesHold = rooms == Rooms::AsManyAsTheBytesHold;
+        buffer.resize(asTheBytesHold ? bytes.size() / kShortest + 1 : 2);
+        const std::size_t firstRoom = asTheBytesHold ? start / kShortest : 1;
+        first.WriteReadingsTo(std::span(buffer).first(firstRoom));
+        second.WriteReadingsTo(std::span(buffer).subspan(firstRoom));
+    }
+    first.Feed(bytes.substr(0, start));
+    second.Feed(bytes.substr(start));
+    if (!first.Join(std::move(second))) {
+        first.Feed(bytes.substr(start));
+    }
+    first.KeepReadingsIn(std::move(buffer));
+    first.Finish();
+    return Outline(first.File());
+}
+
 // As a file read in two pieces side by side, cut at each line end in turn.
 TEST_P(ParsesLines, AlikeReadInTwoPiecesJoinedAtAnyLineEnd) {
     const std::string& bytes = GetParam().bytes;
     for (std::size_t cut = bytes.find('\n'); cut != std::string::npos;
          cut = bytes.find('\n', cut + 1)) {
-        RecordingParser first;
-        first.Feed(std::string_view(bytes).substr(0, cut + 1));
-        RecordingParser second;
-        second.StartInsideRecording();
-        second.Feed(std::string_view(bytes).substr(cut + 1));
-        if (!first.Join(std::move(second))) {
-            first.Feed(std::string_view(bytes).substr(cut + 1));
+        for (const Rooms rooms :
+             {Rooms::None, Rooms::AsManyAsTheBytesHold, Rooms::OneReadingEach}) {
+            EXPECT_EQ(ReadInTwoPieces(bytes, cut + 1, rooms), GetParam().outline)
+                << "cut after byte " << cut << ", rooms " << static_cast<int>(rooms);
         }
-        first.Finish();
-        EXPECT_EQ(Outline(first.File()), GetParam().outline) << "cut after byte " << cut;
     }
 }
 
