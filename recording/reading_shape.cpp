@@ -17,14 +17,13 @@ std::uint8_t DigitsFrom(const char* p) {
     return count;
 }
 
-// Of the eight bytes that end with a value's last decimal: ones in those of its
+// Of the eight bytes that end with a value's last decimal: 0xFF in those of its
 // digits (not in its point, nor in those of the field before).
-std::uint64_t ValueDigits(std::uint8_t integerDigits) {
-    std::uint64_t mask = 0xFFFFFF0000000000;
-    for (int i = 4 - integerDigits; i < 4; ++i) {
-        mask |= std::uint64_t{0xFF} << (8 * i);
+void MarkValueDigits(std::size_t integerDigits, std::uint8_t* marks) {
+    constexpr std::size_t kPoint = 4;
+    for (std::size_t i = 0; i < 8; ++i) {
+        marks[i] = i + integerDigits >= kPoint && i != kPoint ? 0xFF : 0;
     }
-    return mask;
 }
 
 } // namespace
@@ -56,7 +55,7 @@ void ReadingShape::Take(const char* line, const char* next) {
     m_celsiusWindow = static_cast<std::uint8_t>(kTimeOfDayLength + 1 + celsiusDigits - 4);
     m_ohmsSign = static_cast<std::uint8_t>(ohms - line);
     m_ohmsWindow = static_cast<std::uint8_t>(m_ohmsSign + 1 + ohmsDigits - 4);
-    m_celsiusDigits = ValueDigits(celsiusDigits);
-    m_ohmsDigits = ValueDigits(ohmsDigits);
+    MarkValueDigits(celsiusDigits, m_valueDigits);
+    MarkValueDigits(ohmsDigits, m_valueDigits + 8);
     m_length = static_cast<std::uint8_t>(length);
 }

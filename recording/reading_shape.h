@@ -24,9 +24,7 @@ public:
     void Take(const char* line, const char* next);
 
     // As ScanReadingLine, for a line of the shape taken; null for any other,
-    // and when fewer than kReach bytes are left from p. Without kOhms the
-    // resistance is checked but not read.
-    template <bool kOhms = true>
+    // and when fewer than kReach bytes are left from p.
     const char* Scan(const char* p, const char* end, ReadingLine& reading) const {
         if (m_length == 0 || end - p < static_cast<std::ptrdiff_t>(kReach) || !Matches(p)) {
             return nullptr;
@@ -40,10 +38,12 @@ public:
         }
         reading.secondOfDay = static_cast<std::int32_t>((pairs & 0xFF) * 3600 +
                                                         (pairs >> 24 & 0xFF) * 60 + (pairs >> 48));
-        reading.milliCelsius =
-            Value(p + m_celsiusWindow, m_celsiusDigits, p[kTimeOfDayLength] == '-');
-        if constexpr (kOhms) {
-            reading.milliOhms = Value(p + m_ohmsWindow, m_ohmsDigits, p[m_ohmsSign] == '-');
+        ReadValues(p, reading);
+        if (p[kTimeOfDayLength] == '-') {
+            reading.milliCelsius = -reading.milliCelsius;
+        }
+        if (p[m_ohmsSign] == '-') {
+            reading.milliOhms = -reading.milliOhms;
         }
         return p + m_length;
     }
@@ -67,20 +67,47 @@ private:
         return bytes;
     }
 
-    // The value in thousandths in the eight bytes at window: up to four integer
-    // digits, the point, three decimals; digits marks the bytes that are digits.
-    static std::int32_t Value(const char* window, std::uint64_t digits, bool negative) {
-        // Digit values; the point and the bytes before the value are 0.
-        std::uint64_t values = (EightBytes(window) & digits) - (kZeros & digits);
-        // Each pair of digits in the byte of its first: the integer part's two
+    // Both values in thousandths, without their signs, from the eight bytes at
+    // each's window: up to four integer digits, the point, three decimals.
+    void ReadValues(const char* p, ReadingLine& reading) const {
+#if defined(__SSE2__)
+        // Both windows side by side, as digit values; the points and the bytes
+        // before a value are 0.
+        const __m128i windows = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + m_celsiusWindow)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + m_ohmsWindow)));
+        const __m128i digits =
+            _mm_and_si128(_mm_sub_epi8(windows, _mm_set1_epi8('0')),
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(m_valueDigits)));
+        // Each pair of digits in 16 bits: of each value the integer part's two
         // pairs, the point with the first decimal, the last two decimals.
-        values = values * 10 + (values >> 8);
-        // The integer part in the low half, the decimals in the high half.
-        values = (values & 0x000000FF000000FF) * 100 + (values >> 16 & 0x000000FF000000FF);
-        const auto value =
-            static_cast<std::int32_t>(values * (1 + (std::uint64_t{1000} << 32)) >> 32);
-        return negative ? -value : value;
+        const __m128i pairs = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+            _mm_srli_epi16(digits, 8));
+        // Of each value the integer part and the decimals, in 32 bits each.
+        const __m128i parts = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+        const __m128i values =
+            _mm_madd_epi16(_mm_packs_epi32(parts, parts), _mm_set1_epi32(1000 | 1 << 16));
+        reading.milliCelsius = _mm_cvtsi128_si32(values);
+        reading.milliOhms = _mm_cvtsi128_si32(_mm_srli_si128(values, 4));
+#else
+        reading.milliCelsius = Value(p + m_celsiusWindow, m_valueDigits);
+        reading.milliOhms = Value(p + m_ohmsWindow, m_valueDigits + 8);
+#endif
     }
+
+#if !defined(__SSE2__)
+    // The value in the eight bytes at window; digits marks those that are digits.
+    static std::int32_t Value(const char* window, const std::uint8_t* digits) {
+        std::int32_t whole = 0;
+        std::int32_t decimals = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            std::int32_t& part = i < 4 ? whole : decimals;
+            part = part * 10 + (digits[i] != 0 ? window[i] - '0' : 0);
+        }
+        return whole * 1000 + decimals;
+    }
+#endif
 
     // Whether the kReach bytes at p are those of a line of this shape: each
     // byte less the shape's falls within the shape's limit (a digit less '0'
@@ -109,10 +136,10 @@ private:
     alignas(16) char m_bases[kReach] = {};
     alignas(16) std::uint8_t m_limits[kReach] = {};
     std::uint8_t m_length = 0;
-    // Each value's eight bytes from four before its point, and which are digits.
+    // Each value's eight bytes from four before its point.
     std::uint8_t m_celsiusWindow = 0;
     std::uint8_t m_ohmsWindow = 0;
     std::uint8_t m_ohmsSign = 0;
-    std::uint64_t m_celsiusDigits = 0;
-    std::uint64_t m_ohmsDigits = 0;
+    // Of both windows side by side, 0xFF for each byte that is a digit.
+    alignas(16) std::uint8_t m_valueDigits[16] = {};
 };

@@ -198,8 +198,7 @@ const char* RecordingParser::ReadRun(const char* p, const char* const end) {
     Reading* const roomEnd = out + room.size();
     ReadingLine reading;
     const char* next = nullptr;
-    while ((kTotalsOnly || out != roomEnd) &&
-           (next = shape.Scan<!kTotalsOnly>(p, end, reading)) != nullptr) {
+    while ((kTotalsOnly || out != roomEnd) && (next = shape.Scan(p, end, reading)) != nullptr) {
         std::int64_t start = dayStart;
         if (NextDay(reading.secondOfDay - lastSecondOfDay, false)) {
             start += kSecondsPerDay;
