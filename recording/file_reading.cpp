@@ -20,7 +20,9 @@ namespace {
 
 // Smaller files are read by one thread: starting more costs more than it saves.
 constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
-constexpr unsigned kMostPieces = 8;
+// Several pieces a core, so that a core slowed by other work on the machine
+// holds up the end of the reading by no more than a small piece.
+constexpr unsigned kPiecesPerCore = 4;
 constexpr std::chrono::milliseconds kProgressPeriod{20};
 
 // A part of the file from a line end on, read by a parser of its own.
@@ -31,7 +33,32 @@ struct Piece {
     bool last = false;
     RecordingParser parser;
     std::string tail;
+    // Once read, whether that failed.
+    bool read = false;
     bool failed = false;
+};
+
+// What the threads that read the pieces of a file share.
+struct PiecesReading {
+    PiecesReading(const std::string& path, std::vector<Piece>& pieces,
+                  const RecordingParser::RecordingDone* totals)
+        : path(path), pieces(pieces), totals(totals) {}
+
+    const std::string& path;
+    std::vector<Piece>& pieces;
+    // With totals only, where each complete recording is handed.
+    const RecordingParser::RecordingDone* totals;
+    std::atomic<std::size_t> nextPiece = 0;
+    std::atomic<std::uint64_t> done = 0;
+    std::atomic<bool> stop = false;
+    // Set under the mutex; no piece is begun after one failed.
+    std::atomic<bool> failed = false;
+    std::mutex mutex;
+    // Under the mutex: how many pieces the first one has taken on, itself
+    // included; how many threads are still reading.
+    std::size_t joined = 1;
+    std::size_t readersLeft = 0;
+    std::condition_variable readerDone;
 };
 
 // Feeds the piece's bytes to parser, adding their count to done as it goes, and
@@ -88,13 +115,16 @@ std::uint64_t NextLineStart(std::ifstream& file, std::uint64_t offset, std::uint
     return size;
 }
 
-// Pieces that start at line ends, about equal in size, one per core; their
+unsigned Cores() {
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// Pieces that start at line ends, about equal in size, several per core; their
 // parsers keep only totals, or write their readings into their parts of room.
 std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool totalsOnly,
                           Readings& room) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     const auto count = static_cast<unsigned>(
-        std::min<std::uint64_t>({cores, kMostPieces, size / kLeastBytesPerPiece + 1}));
+        std::min<std::uint64_t>(Cores() * kPiecesPerCore, size / kLeastBytesPerPiece + 1));
     std::vector<Piece> pieces(1);
     if (totalsOnly) {
         pieces.back().parser.KeepTotalsOnly();
@@ -129,6 +159,50 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
     return pieces;
 }
 
+// Under the lock: the first piece takes on, in order, each piece that follows
+// those it has as soon as it is read, so that the joining is done while later
+// pieces are still being read. A piece whose start was not inside a recording,
+// as its parser took it, is read again by the first piece's parser.
+void JoinThoseRead(PiecesReading& reading) {
+    std::vector<Piece>& pieces = reading.pieces;
+    RecordingParser& parser = pieces.front().parser;
+    while (pieces.front().read && !reading.failed && reading.joined < pieces.size() &&
+           pieces[reading.joined].read) {
+        Piece& piece = pieces[reading.joined++];
+        if (!piece.failed && !parser.Join(std::move(piece.parser))) {
+            std::atomic<std::uint64_t> again = 0;
+            piece.failed =
+                !ReadPiece(reading.path, piece, parser, again, reading.stop, reading.totals);
+        }
+        if (reading.totals != nullptr) {
+            parser.DropRecordings(*reading.totals, false);
+        }
+        reading.failed = piece.failed;
+    }
+}
+
+// One of the threads: reads the next piece that no other has taken, until
+// there is none.
+void ReadPieces(PiecesReading& reading) {
+    std::vector<Piece>& pieces = reading.pieces;
+    for (std::size_t k = reading.nextPiece++; k < pieces.size() && !reading.stop && !reading.failed;
+         k = reading.nextPiece++) {
+        Piece& piece = pieces[k];
+        const bool failed = !ReadPiece(reading.path, piece, piece.parser, reading.done,
+                                       reading.stop, reading.totals);
+        const std::lock_guard lock(reading.mutex);
+        piece.read = true;
+        piece.failed = failed;
+        if (failed) {
+            reading.failed = true;
+        }
+        JoinThoseRead(reading);
+    }
+    const std::lock_guard lock(reading.mutex);
+    --reading.readersLeft;
+    reading.readerDone.notify_one();
+}
+
 // What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
 FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
                       const RecordingParser::RecordingDone* totals) {
@@ -159,58 +233,37 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     Readings room;
     std::vector<Piece> pieces = Pieces(path, total, totals != nullptr, room);
 
-    std::atomic<std::uint64_t> done = 0;
-    std::atomic<bool> stop = false;
-    std::mutex mutex;
-    std::condition_variable pieceRead;
-    std::size_t piecesRead = 0;
-    std::vector<std::thread> readers;
-    for (Piece& piece : pieces) {
-        readers.emplace_back([&] {
-            piece.failed = !ReadPiece(path, piece, piece.parser, done, stop, totals);
-            const std::lock_guard lock(mutex);
-            ++piecesRead;
-            pieceRead.notify_one();
-        });
+    PiecesReading reading(path, pieces, totals);
+    reading.readersLeft = std::min<std::size_t>(Cores(), pieces.size());
+    std::vector<std::jthread> readers;
+    for (std::size_t k = 0; k < reading.readersLeft; ++k) {
+        readers.emplace_back([&reading] { ReadPieces(reading); });
     }
-    {
-        std::unique_lock lock(mutex);
-        while (!pieceRead.wait_for(lock, kProgressPeriod,
-                                   [&] { return piecesRead == pieces.size(); })) {
-            if (progress && !stop && !progress(done, total)) {
-                stop = true;
+    for (;;) {
+        {
+            std::unique_lock lock(reading.mutex);
+            if (reading.readerDone.wait_for(lock, kProgressPeriod,
+                                            [&] { return reading.readersLeft == 0; })) {
+                break;
             }
         }
+        if (progress && !reading.stop && !progress(reading.done, total)) {
+            reading.stop = true;
+        }
     }
-    for (std::thread& reader : readers) {
-        reader.join();
-    }
-    if (stop) {
+    readers.clear();
+    if (reading.stop) {
         return result;
     }
-    if (progress) {
-        progress(done, total);
-    }
-
-    // The pieces joined in order; one whose start was not inside a recording, as
-    // its parser took it, is read again after the pieces before it.
-    RecordingParser& parser = pieces.front().parser;
-    bool failed = pieces.front().failed;
-    for (std::size_t k = 1; k < pieces.size() && !failed; ++k) {
-        failed = pieces[k].failed;
-        if (!failed && !parser.Join(std::move(pieces[k].parser))) {
-            std::atomic<std::uint64_t> again = 0;
-            failed = !ReadPiece(path, pieces[k], parser, again, stop, totals);
-        }
-        if (totals != nullptr) {
-            parser.DropRecordings(*totals, false);
-        }
-    }
-    if (failed) {
+    if (reading.failed) {
         result.error = std::strerror(EIO);
         return result;
     }
-    result.bytes = done;
+    if (progress) {
+        progress(reading.done, total);
+    }
+    RecordingParser& parser = pieces.front().parser;
+    result.bytes = reading.done;
     result.tail = std::move(pieces.back().tail);
     parser.KeepReadingsIn(std::move(room));
     // Room far above what the file held is given back.

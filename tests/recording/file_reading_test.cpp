@@ -80,6 +80,46 @@ TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
     }
 }
 
+// Pieces that begin between recordings, where the parser of a piece cannot
+// know that it is outside one, are read again after the pieces before them:
+// one short recording, then text enough for several pieces, then another.
+TEST(FileReading, ReadsAgainThePiecesThatBeginBetweenRecordings) {
+    const std::string header = "Time       t(C)        R(ohm)\r\r\n";
+    const std::string reading = "23:59:59 +21.014    +1080.902\r\n";
+    std::string bytes = header + reading + "end recording\r\r\n";
+    while (bytes.size() < (40u << 20)) {
+        bytes += "text written between recordings by hand\r\n";
+    }
+    bytes += header + reading + reading;
+    const std::string path = WriteTemporary(bytes);
+    FileRead read = ReadRecordingFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read.parser);
+
+    RecordingParser whole;
+    whole.Feed(bytes);
+    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
+    const RecordingFile& file = read.parser->File();
+    EXPECT_TRUE(file.readings == whole.File().readings);
+    EXPECT_TRUE(file.recordings == whole.File().recordings);
+    EXPECT_TRUE(file.problems == whole.File().problems);
+    EXPECT_EQ(file.problemsNotKept, whole.File().problemsNotKept);
+}
+
+// Stopped from its progress, the reading ends without a file and without an error.
+TEST(FileReading, StopsWhenItsProgressSaysSo) {
+    const std::string path = WriteTemporary(LargeFileBytes());
+    int calls = 0;
+    const FileRead read = ReadRecordingFile(path, [&](std::uint64_t, std::uint64_t) {
+        ++calls;
+        return false;
+    });
+    std::filesystem::remove(path);
+    EXPECT_FALSE(read.parser);
+    EXPECT_TRUE(read.error.empty());
+    EXPECT_EQ(calls, 1);
+}
+
 // Its totals, read in pieces side by side, summarise each recording as all its
 // readings read in one piece do, in order, each handed over once.
 TEST(FileReading, TotalsALargeFileInPiecesAsItsReadings) {
