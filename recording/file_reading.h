@@ -41,10 +41,10 @@ void KeepTail(std::string& tail, std::string_view bytes);
 
 // Reads the whole file as it is now, in the format its first line shows, or the
 // logger's daily files in a folder one after another as one series. A large file
-// of the reader's is read in pieces side by side, one per core, joined at the line
-// ends they were cut at. The parser is left
-// unfinished, so that a file still being written can be followed from where this
-// read stopped. progress is called from the calling thread.
+// of the reader's is cut at line ends into pieces, several per core, read side by
+// side and joined. The parser is left unfinished, so that a file still being
+// written can be followed from where this read stopped. progress is called from
+// the calling thread.
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});
 
 // For a summary of a file or a stream of any length: reads as ReadRecordingFile
