@@ -14,14 +14,18 @@ ensure_packages() {
         exit 1
     fi
     echo "Installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # A new machine's automatic updates may hold apt's lock for a while.
+    local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+    apt-get update -qq "${wait_for_lock[@]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${wait_for_lock[@]}" "${missing[@]}"
 }
 
 # The recording viewer's SVG export needs Qt's SVG module.
-# The headless logger serves its metrics over HTTP and reports to systemd.
+# The headless logger serves its metrics over HTTP and reports to systemd; CMake
+# finds libsystemd through pkg-config.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libcpp-httplib-dev
-    libsystemd-dev)
+    libsystemd-dev pkg-config)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # systemd for systemd-analyze, which verifies the logger's unit.
