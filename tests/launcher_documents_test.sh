@@ -6,7 +6,12 @@ set -uo pipefail
 launcher=$(readlink -f "$1")
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
+# Another user reads the launcher from a copy: the build may lie in a folder
+# closed to others, such as root's home on a fresh machine.
+shared=$(mktemp -d)
+chmod 755 "$shared"
+cp "$launcher" "$shared/launcher"
+trap 'rm -rf "$work" "$shared"' EXIT
 failed=0
 
 fail() {
@@ -19,14 +24,16 @@ fail() {
 # as); prints what it printed, then its status.
 data_folder() {
     local -a as_user=()
+    local sourced=$launcher
     if [ "${1-}" = --as-nobody ]; then
         as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        sourced=$shared/launcher
         shift
     fi
     mkdir -p "$work/cwd"
     (cd "$work/cwd" && "${as_user[@]}" env -i PATH="$PATH" "$@" bash -c \
         'source "$1"; if documents_data_folder; then echo "status 0"; else echo "status $?"; fi' \
-        _ "$launcher") 2>"$work/err"
+        _ "$sourced") 2>"$work/err"
 }
 
 # NAME HOME USER_DIRS_LINE EXPECTED [VARIABLE=VALUE...]: with the home folder
