@@ -26,13 +26,18 @@ struct LoggerSettings {
 
 // What the logger has seen, for the metrics.
 struct LoggerStatus {
+    // The one asked for from the start; without one, the opened instrument's.
     std::string serialNumber;
+    // What the logger is doing, in a few words for systemctl status.
+    std::string activity;
     std::optional<InstrumentReading> lastReading;
     WallTime lastReadingTime;
     bool up = false;
     std::uint64_t readings = 0;
     std::uint64_t dataErrors = 0;
     std::uint64_t reconnects = 0;
+    // Rows that did not reach the data file.
+    std::uint64_t rowsNotWritten = 0;
 };
 
 inline constexpr std::chrono::milliseconds kFirstRetryDelay{250};
@@ -50,8 +55,6 @@ public:
     // The next row opens the data file anew by its name.
     void ReopenDataFile() { m_file.Reopen(); }
 
-    // True once a reading has been taken.
-    bool HasRead() const;
     LoggerStatus Status() const;
 
 private:
@@ -69,7 +72,9 @@ private:
     bool m_connectedBefore = false;
     bool m_absenceReported = false;
     std::optional<WallTime> m_lostAt;
-    bool m_writeFailing = false;
+    // Why the rows cannot be written now; empty while they can.
+    std::string m_writeFailure;
+    std::uint64_t m_rowsNotWrittenInARow = 0;
     std::int32_t m_rowCountdown = 0;
 
     mutable std::mutex m_statusMutex;

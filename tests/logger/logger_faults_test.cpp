@@ -6,6 +6,7 @@
 #include "support/simulated_instrument.h"
 #include "tests/support/time_zone.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -252,7 +253,9 @@ TEST_P(LoggerChoosingBySerial, OpensOnlyTheInstrumentWithThatSerialNumber) {
     RunFor(3s);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(m_logger->Status().readings > 0, GetParam().reads);
-    EXPECT_EQ(m_logger->Status().serialNumber, GetParam().reads ? "TV000001" : "");
+    // The serial number asked for labels the metrics before any reading.
+    EXPECT_EQ(m_logger->Status().serialNumber,
+              GetParam().reads ? "TV000001" : GetParam().serialNumber);
     EXPECT_NE(sim->CallLog().find(GetParam().opened), std::string::npos) << sim->CallLog();
 }
 
@@ -309,6 +312,73 @@ TEST_F(LoggerSteps, ANewFileAfterARenameWhenToldToReopen) {
     EXPECT_EQ(lines.front(), "time,celsius,ohms");
     EXPECT_EQ(rotatedLines.size() - 1 + lines.size() - 1, m_logger->Status().readings);
 }
+
+// Something done to the data folder or today's file while the logger writes.
+struct UnderfootCase {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& today)> act;
+    // What the journal says, once.
+    const char* said;
+    // The file the rows go to after it, and what it held before them.
+    std::size_t keptLines;
+    bool rowsLand = true;
+};
+
+class LoggerWhenTheFileChangesUnderfoot : public LoggerSteps,
+                                          public ::testing::WithParamInterface<UnderfootCase> {};
+
+TEST_P(LoggerWhenTheFileChangesUnderfoot, LosesNoRowFromTheNextReadingOnAndSaysSoOnce) {
+    fs::permissions(m_folder, fs::perms(0750));
+    RunFor(3s);
+    const fs::path today = m_folder / "teskvarnol-2026-12-16.csv";
+    GetParam().act(m_folder, today);
+    const std::uint64_t readingsBefore = m_logger->Status().readings;
+    testing::internal::CaptureStderr();
+    RunFor(5s);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const std::uint64_t readingsAfter = m_logger->Status().readings - readingsBefore;
+    ASSERT_GE(readingsAfter, 4U);
+    EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+    EXPECT_EQ(said.find(GetParam().said), said.rfind(GetParam().said)) << said;
+    if (!GetParam().rowsLand) {
+        EXPECT_EQ(m_logger->Status().rowsNotWritten, readingsAfter);
+        return;
+    }
+    EXPECT_EQ(m_logger->Status().rowsNotWritten, 0U);
+    EXPECT_EQ(fs::status(m_folder).permissions(), fs::perms(0750));
+    const std::vector<std::string> lines = CsvLines(today);
+    ASSERT_EQ(lines.size(), GetParam().keptLines + readingsAfter) << FileText(today);
+    EXPECT_EQ(lines.front(), "time,celsius,ohms");
+    for (std::size_t i = GetParam().keptLines; i < lines.size(); ++i) {
+        EXPECT_TRUE(IsWholeRow(lines[i])) << lines[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LoggerWhenTheFileChangesUnderfoot,
+    ::testing::Values(
+        UnderfootCase{"FileRemoved",
+                      [](const fs::path&, const fs::path& today) { fs::remove(today); },
+                      "teskvarnol-2026-12-16.csv was removed; writing to it anew", 1},
+        UnderfootCase{"FolderRemoved",
+                      [](const fs::path& folder, const fs::path&) { fs::remove_all(folder); },
+                      "was removed; made it again with mode 0750", 1},
+        UnderfootCase{"FileReplacedByAnother",
+                      [](const fs::path& folder, const fs::path& today) {
+                          std::ofstream(folder / "other") << "time,celsius,ohms\r\nkept\r\n";
+                          fs::rename(folder / "other", today);
+                      },
+                      "teskvarnol-2026-12-16.csv was replaced by another file; writing to that one",
+                      2},
+        // Nothing can be written: each row is counted, the reason said once.
+        UnderfootCase{"FolderReplacedByAFile",
+                      [](const fs::path& folder, const fs::path&) {
+                          fs::remove_all(folder);
+                          std::ofstream(folder) << "x";
+                      },
+                      "teskvarnol-2026-12-16.csv: Not a directory; trying again", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoggerSteps, AFullDiskCostsTheRowsOfItsTimeOnlyAndEveryRowStaysWhole) {
     RunFor(3s);
