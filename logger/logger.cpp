@@ -79,6 +79,8 @@ std::chrono::milliseconds Logger::Poll() {
     if (tick.fault) {
         m_session.reset();
         m_lostAt = m_clock();
+        m_lastReadingAt.reset();
+        m_lateInARow = 0;
         // Said once; the attempts that follow stay quiet until one succeeds.
         const std::string lost = "lost the instrument: " + *tick.fault + "; trying again";
         Report(Priority::Warning, lost);
@@ -91,8 +93,34 @@ std::chrono::milliseconds Logger::Poll() {
     return m_settings.interval;
 }
 
+// A reading more than half an interval late is late; a few in a row are said
+// once, and so is the pace coming back.
+void Logger::CheckPace(WallTime now) {
+    const auto previous = m_lastReadingAt;
+    m_lastReadingAt = now;
+    if (!previous) {
+        return;
+    }
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - *previous);
+    if (gap * 2 <= m_settings.interval * 3) {
+        m_lateInARow = 0;
+        if (m_slownessReported) {
+            Report(Priority::Notice,
+                   "readings arrive every " + Seconds(m_settings.interval) + " again");
+            m_slownessReported = false;
+        }
+        return;
+    }
+    if (++m_lateInARow == kLateReadingsToSay && !m_slownessReported) {
+        Report(Priority::Warning, "readings arrive every " + Seconds(gap) + ", slower than the " +
+                                      Seconds(m_settings.interval) + " asked");
+        m_slownessReported = true;
+    }
+}
+
 void Logger::Take(const InstrumentReading& reading) {
     const WallTime now = m_clock();
+    CheckPace(now);
     {
         const std::lock_guard lock(m_statusMutex);
         m_status.lastReading = reading;

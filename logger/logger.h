@@ -40,7 +40,14 @@ struct LoggerStatus {
     std::uint64_t rowsNotWritten = 0;
 };
 
+// The instrument answers about 155 ms after a command is sent (120 ms of its
+// own, 29 bytes at 9600 baud), and the poll cycle takes a reply one tick after
+// its command: a shorter tick would get a reading every other tick only.
+inline constexpr std::chrono::milliseconds kShortestInterval{200};
+
 inline constexpr std::chrono::milliseconds kFirstRetryDelay{250};
+// Readings this many in a row more than half an interval late are said.
+inline constexpr int kLateReadingsToSay = 3;
 inline constexpr std::chrono::milliseconds kLongestRetryDelay{2000};
 
 class Logger {
@@ -61,6 +68,7 @@ private:
     std::chrono::milliseconds Connect();
     std::chrono::milliseconds Poll();
     void Take(const InstrumentReading& reading);
+    void CheckPace(WallTime now);
     void Write(WallTime time, const InstrumentReading& reading);
 
     LoggerSettings m_settings;
@@ -76,6 +84,10 @@ private:
     std::string m_writeFailure;
     std::uint64_t m_rowsNotWrittenInARow = 0;
     std::int32_t m_rowCountdown = 0;
+    // The pace of the readings of this session against the interval asked.
+    std::optional<WallTime> m_lastReadingAt;
+    int m_lateInARow = 0;
+    bool m_slownessReported = false;
 
     mutable std::mutex m_statusMutex;
     LoggerStatus m_status;

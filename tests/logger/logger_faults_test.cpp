@@ -219,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](SimDevice& d) { d.SetSilent(false); }, 11000ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pace of the readings against the interval asked.
+struct PaceCase {
+    const char* name;
+    milliseconds interval;
+    std::int64_t rowsApart;
+    // What the journal says once, or nothing.
+    const char* said;
+};
+
+class LoggerPace : public LoggerSteps, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(LoggerPace, KeepsTheIntervalOrSaysOnceThatReadingsArriveSlower) {
+    LoggerSettings settings;
+    settings.interval = GetParam().interval;
+    Start(settings);
+    testing::internal::CaptureStderr();
+    RunFor(5s);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> rows = Rows();
+    ASSERT_GE(rows.size(), 10U);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(RowMilliseconds(rows[i]) - RowMilliseconds(rows[i - 1]), GetParam().rowsApart)
+            << rows[i];
+    }
+    if (GetParam().said == nullptr) {
+        EXPECT_EQ(said.find("slower"), std::string::npos) << said;
+    } else {
+        EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+        EXPECT_EQ(said.find("slower"), said.rfind("slower")) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, LoggerPace,
+    ::testing::Values(PaceCase{"TheShortestAccepted", kShortestInterval, 200, nullptr},
+                      // Below what the options accept, as a slower instrument would be.
+                      PaceCase{"ShorterThanTheInstrumentAnswers", 100ms, 200,
+                               "readings arrive every 0.2 s, slower than the 0.1 s asked"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoggerSteps, WaitsForAnInstrumentThatCannotBeOpenedAtFirst) {
     sim->FailOpens(6, FT_DEVICE_NOT_FOUND);
     testing::internal::CaptureStderr();
