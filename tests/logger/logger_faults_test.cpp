@@ -445,6 +445,8 @@ TEST_F(LoggerSteps, AFullDiskCostsTheRowsOfItsTimeOnlyAndEveryRowStaysWhole) {
     EXPECT_EQ(Rows().size(), m_logger->Status().readings - readingsWhileFull + 1);
     EXPECT_EQ(said.find("cannot write"), said.rfind("cannot write")) << said;
     EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+    // The system's reason, as a full disk gives its own.
+    EXPECT_NE(said.find(": File too large;"), std::string::npos) << said;
     EXPECT_NE(said.find("again"), std::string::npos) << said;
 }
 
