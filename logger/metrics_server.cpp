@@ -23,8 +23,8 @@ constexpr unsigned kMostClients = 32;
 // The library's own cap, above ours by the connections shut down and not yet
 // closed.
 constexpr unsigned kMostConnections = kMostClients + 16;
-// The whole memory of a connection: a request's header beyond about half of it
-// is answered 431.
+// The whole memory of a connection: a request's header that does not fit in it
+// is refused (431), and nothing of it is kept.
 constexpr std::size_t kConnectionMemory = 8192;
 // A whole request header within this time of connecting, or of the last
 // answer on the same connection.
