@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // A few Prometheus servers scrape a logger; more connections than this are
 // someone else's, and each costs a descriptor and its buffer.
 constexpr unsigned kMostClients = 32;
