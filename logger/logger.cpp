@@ -61,7 +61,7 @@ std::chrono::milliseconds Logger::Connect() {
     if (!serial.empty()) {
         m_status.serialNumber = serial;
     }
-    m_status.activity = "reading instrument " + serial + " every " + Seconds(m_settings.interval);
+    m_status.activity = ReadingActivity(serial);
     // The first tick only sends a command; its reply is read one interval on.
     return Poll();
 }
@@ -91,6 +91,10 @@ std::chrono::milliseconds Logger::Poll() {
         return std::chrono::milliseconds(0);
     }
     return m_settings.interval;
+}
+
+std::string Logger::ReadingActivity(const std::string& serial) const {
+    return "reading instrument " + serial + " every " + Seconds(m_settings.interval);
 }
 
 // A reading more than half an interval late is late; a few in a row are said
@@ -146,6 +150,8 @@ void Logger::Write(WallTime time, const InstrumentReading& reading) {
                                          " rows could not be written");
             m_writeFailure.clear();
             m_rowsNotWrittenInARow = 0;
+            const std::lock_guard lock(m_statusMutex);
+            m_status.activity = ReadingActivity(m_status.serialNumber);
         }
         return;
     }
@@ -157,6 +163,7 @@ void Logger::Write(WallTime time, const InstrumentReading& reading) {
     ++m_rowsNotWrittenInARow;
     const std::lock_guard lock(m_statusMutex);
     ++m_status.rowsNotWritten;
+    m_status.activity = "cannot write rows to " + why;
 }
 
 LoggerStatus Logger::Status() const {

@@ -69,6 +69,7 @@ private:
     std::chrono::milliseconds Poll();
     void Take(const InstrumentReading& reading);
     void CheckPace(WallTime now);
+    std::string ReadingActivity(const std::string& serial) const;
     void Write(WallTime time, const InstrumentReading& reading);
 
     LoggerSettings m_settings;

@@ -381,6 +381,10 @@ TEST_P(LoggerWhenTheFileChangesUnderfoot, LosesNoRowFromTheNextReadingOnAndSaysS
     ASSERT_GE(readingsAfter, 4U);
     EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
     EXPECT_EQ(said.find(GetParam().said), said.rfind(GetParam().said)) << said;
+    // What systemctl status shows.
+    EXPECT_EQ(m_logger->Status().activity.starts_with("cannot write rows to "),
+              !GetParam().rowsLand)
+        << m_logger->Status().activity;
     if (!GetParam().rowsLand) {
         EXPECT_EQ(m_logger->Status().rowsNotWritten, readingsAfter);
         return;
