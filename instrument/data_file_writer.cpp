@@ -76,15 +76,36 @@ bool DataFileWriter::Write(std::string_view bytes) {
     if (fstat(m_descriptor, &before) != 0) {
         return false;
     }
-    // One write of the whole line: it either lands whole or is taken back below.
-    const ssize_t written = write(m_descriptor, bytes.data(), bytes.size());
-    const bool whole = written == static_cast<ssize_t>(bytes.size());
-    if (whole && (g_skipDataSync || fdatasync(m_descriptor) == 0)) {
+    // A short write says nothing of why; the write of the rest fails with the
+    // reason (a full disk, a size limit), or lands and makes the line whole.
+    std::string_view left = bytes;
+    errno = 0;
+    while (!left.empty()) {
+        const ssize_t written = write(m_descriptor, left.data(), left.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            break;
+        }
+        left.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (left.empty() && (g_skipDataSync || fdatasync(m_descriptor) == 0)) {
         return true;
     }
+    const int reason = errno;
     // Should the cut-back fail as well, the write is reported as failed all the same.
     [[maybe_unused]] const int cutBack = ftruncate(m_descriptor, before.st_size);
+    errno = reason;
     return false;
+}
+
+bool DataFileWriter::IsNamedBy(const std::string& path) const {
+    struct stat open {};
+    struct stat named {};
+    return fstat(m_descriptor, &open) == 0 && open.st_nlink > 0 &&
+           stat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
 }
 
 void DataFileWriter::SkipDataSyncForTesting(bool skip) {

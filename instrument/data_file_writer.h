@@ -22,10 +22,15 @@ public:
     DataFileWriter(const DataFileWriter&) = delete;
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
-    // One write of the bytes, then a sync. False when they did not reach the
-    // disk whole; the file is then cut back to where it ended before, so the
-    // next line follows the last whole one.
+    // The bytes written, then a sync. False when they did not reach the disk
+    // whole, with errno saying why (ENOSPC, EFBIG and the like); the file is
+    // then cut back to where it ended before, so the next line follows the
+    // last whole one.
     bool Write(std::string_view bytes);
+
+    // True while the path leads to the open file: false once the file has been
+    // removed (its folder with it, or not) or its name given to another file.
+    bool IsNamedBy(const std::string& path) const;
 
     // Leaves out the wait for the disk, to measure what it costs.
     static void SkipDataSyncForTesting(bool skip);

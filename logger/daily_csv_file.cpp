@@ -1,10 +1,14 @@
 #include "logger/daily_csv_file.h"
 
+#include "logger/journal.h"
+
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +26,19 @@ std::string Reason(int error, const char* otherwise) {
 
 constexpr const char* kNotRegular = "not a regular file";
 constexpr const char* kNotWhole = "the row did not reach the disk whole";
+
+constexpr mode_t kPermissionBits = 07777;
+
+std::string OctalMode(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & kPermissionBits));
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
 
 } // namespace
 
@@ -56,11 +73,17 @@ std::optional<std::string> DailyCsvFile::CheckWritable(WallTime now) {
 
 bool DailyCsvFile::OpenFor(WallTime time, std::string& why) {
     const std::string date = LocalDate(time);
+    const std::string path = PathFor(time);
     if (m_writer != nullptr && date == m_date) {
-        return true;
+        if (m_writer->IsNamedBy(path)) {
+            return true;
+        }
+        SayWhatBecameOf(path);
     }
     m_writer.reset();
-    const std::string path = PathFor(time);
+    if (!MakeFolderIfRemoved(why)) {
+        return false;
+    }
     errno = 0;
     std::unique_ptr<DataFileWriter> writer =
         DataFileWriter::Open(path, DataFileWriter::Mode::Append);
@@ -75,8 +98,38 @@ bool DailyCsvFile::OpenFor(WallTime time, std::string& why) {
         why = path + ": " + Reason(errno, kNotWhole);
         return false;
     }
+    struct stat folder {};
+    if (stat(m_folder.c_str(), &folder) == 0) {
+        m_folderMode = folder.st_mode & kPermissionBits;
+    }
     m_writer = std::move(writer);
     m_date = date;
+    return true;
+}
+
+// A removed folder is said by MakeFolderIfRemoved, which follows.
+void DailyCsvFile::SayWhatBecameOf(const std::string& path) const {
+    if (!Exists(m_folder)) {
+        return;
+    }
+    Report(Priority::Warning, Exists(path)
+                                  ? path + " was replaced by another file; writing to that one"
+                                  : path + " was removed; writing to it anew");
+}
+
+bool DailyCsvFile::MakeFolderIfRemoved(std::string& why) {
+    if (!m_folderMode || Exists(m_folder)) {
+        return true;
+    }
+    // mkdir() takes the umask off; chmod() does not.
+    if (mkdir(m_folder.c_str(), *m_folderMode) != 0 ||
+        chmod(m_folder.c_str(), *m_folderMode) != 0) {
+        why = m_folder + " (removed; cannot be made again): " + std::strerror(errno);
+        return false;
+    }
+    Report(Priority::Warning, "the data folder " + m_folder +
+                                  " was removed; made it again with mode " +
+                                  OctalMode(*m_folderMode));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "logger/logger.h"
 
+#include "instrument/usb_description.h"
 #include "logger/journal.h"
 
 #include <algorithm>
@@ -16,7 +17,13 @@ std::string Seconds(std::chrono::milliseconds duration) {
 } // namespace
 
 Logger::Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file, Clock clock)
-    : m_settings(std::move(settings)), m_driver(driver), m_file(file), m_clock(std::move(clock)) {}
+    : m_settings(std::move(settings)), m_driver(driver), m_file(file), m_clock(std::move(clock)) {
+    m_status.serialNumber = m_settings.serialNumber;
+    m_status.activity =
+        "waiting for instrument " + (m_settings.serialNumber.empty()
+                                         ? "\"" + std::string(kUsbDescription) + "\""
+                                         : m_settings.serialNumber);
+}
 
 std::chrono::milliseconds Logger::Step() {
     return m_session == nullptr ? Connect() : Poll();
@@ -51,7 +58,10 @@ std::chrono::milliseconds Logger::Connect() {
         ++m_status.reconnects;
     }
     m_connectedBefore = true;
-    m_status.serialNumber = serial;
+    if (!serial.empty()) {
+        m_status.serialNumber = serial;
+    }
+    m_status.activity = ReadingActivity(serial);
     // The first tick only sends a command; its reply is read one interval on.
     return Poll();
 }
@@ -69,18 +79,52 @@ std::chrono::milliseconds Logger::Poll() {
     if (tick.fault) {
         m_session.reset();
         m_lostAt = m_clock();
+        m_lastReadingAt.reset();
+        m_lateInARow = 0;
         // Said once; the attempts that follow stay quiet until one succeeds.
-        Report(Priority::Warning, "lost the instrument: " + *tick.fault + "; trying again");
+        const std::string lost = "lost the instrument: " + *tick.fault + "; trying again";
+        Report(Priority::Warning, lost);
         m_absenceReported = true;
         const std::lock_guard lock(m_statusMutex);
         m_status.up = false;
+        m_status.activity = lost;
         return std::chrono::milliseconds(0);
     }
     return m_settings.interval;
 }
 
+std::string Logger::ReadingActivity(const std::string& serial) const {
+    return "reading instrument " + serial + " every " + Seconds(m_settings.interval);
+}
+
+// A reading more than half an interval late is late; a few in a row are said
+// once, and so is the pace coming back.
+void Logger::CheckPace(WallTime now) {
+    const auto previous = m_lastReadingAt;
+    m_lastReadingAt = now;
+    if (!previous) {
+        return;
+    }
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - *previous);
+    if (gap * 2 <= m_settings.interval * 3) {
+        m_lateInARow = 0;
+        if (m_slownessReported) {
+            Report(Priority::Notice,
+                   "readings arrive every " + Seconds(m_settings.interval) + " again");
+            m_slownessReported = false;
+        }
+        return;
+    }
+    if (++m_lateInARow == kLateReadingsToSay && !m_slownessReported) {
+        Report(Priority::Warning, "readings arrive every " + Seconds(gap) + ", slower than the " +
+                                      Seconds(m_settings.interval) + " asked");
+        m_slownessReported = true;
+    }
+}
+
 void Logger::Take(const InstrumentReading& reading) {
     const WallTime now = m_clock();
+    CheckPace(now);
     {
         const std::lock_guard lock(m_statusMutex);
         m_status.lastReading = reading;
@@ -95,27 +139,31 @@ void Logger::Take(const InstrumentReading& reading) {
     --m_rowCountdown;
 }
 
-// A failure is said once; every reading tries again, and the first row that
-// lands says so.
+// A failure is said when it begins and when its reason changes; every reading
+// tries again, and the first row that lands says how many were lost.
 void Logger::Write(WallTime time, const InstrumentReading& reading) {
     std::string why;
     if (m_file.Append(time, reading.celsius, reading.ohms, why)) {
-        if (m_writeFailing) {
-            Report(Priority::Notice, "writing rows to " + m_file.PathFor(time) + " again");
-            m_writeFailing = false;
+        if (!m_writeFailure.empty()) {
+            Report(Priority::Notice, "writing rows to " + m_file.PathFor(time) + " again; " +
+                                         std::to_string(m_rowsNotWrittenInARow) +
+                                         " rows could not be written");
+            m_writeFailure.clear();
+            m_rowsNotWrittenInARow = 0;
+            const std::lock_guard lock(m_statusMutex);
+            m_status.activity = ReadingActivity(m_status.serialNumber);
         }
         return;
     }
-    if (!m_writeFailing) {
+    if (why != m_writeFailure) {
         Report(Priority::Error,
                "cannot write a row to " + why + "; trying again with every reading");
-        m_writeFailing = true;
+        m_writeFailure = why;
     }
-}
-
-bool Logger::HasRead() const {
+    ++m_rowsNotWrittenInARow;
     const std::lock_guard lock(m_statusMutex);
-    return m_status.readings > 0;
+    ++m_status.rowsNotWritten;
+    m_status.activity = "cannot write rows to " + why;
 }
 
 LoggerStatus Logger::Status() const {

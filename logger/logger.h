@@ -26,16 +26,28 @@ struct LoggerSettings {
 
 // What the logger has seen, for the metrics.
 struct LoggerStatus {
+    // The one asked for from the start; without one, the opened instrument's.
     std::string serialNumber;
+    // What the logger is doing, in a few words for systemctl status.
+    std::string activity;
     std::optional<InstrumentReading> lastReading;
     WallTime lastReadingTime;
     bool up = false;
     std::uint64_t readings = 0;
     std::uint64_t dataErrors = 0;
     std::uint64_t reconnects = 0;
+    // Rows that did not reach the data file.
+    std::uint64_t rowsNotWritten = 0;
 };
 
+// The instrument answers about 155 ms after a command is sent (120 ms of its
+// own, 29 bytes at 9600 baud), and the poll cycle takes a reply one tick after
+// its command: a shorter tick would get a reading every other tick only.
+inline constexpr std::chrono::milliseconds kShortestInterval{200};
+
 inline constexpr std::chrono::milliseconds kFirstRetryDelay{250};
+// Readings this many in a row more than half an interval late are said.
+inline constexpr int kLateReadingsToSay = 3;
 inline constexpr std::chrono::milliseconds kLongestRetryDelay{2000};
 
 class Logger {
@@ -50,14 +62,14 @@ public:
     // The next row opens the data file anew by its name.
     void ReopenDataFile() { m_file.Reopen(); }
 
-    // True once a reading has been taken.
-    bool HasRead() const;
     LoggerStatus Status() const;
 
 private:
     std::chrono::milliseconds Connect();
     std::chrono::milliseconds Poll();
     void Take(const InstrumentReading& reading);
+    void CheckPace(WallTime now);
+    std::string ReadingActivity(const std::string& serial) const;
     void Write(WallTime time, const InstrumentReading& reading);
 
     LoggerSettings m_settings;
@@ -69,8 +81,14 @@ private:
     bool m_connectedBefore = false;
     bool m_absenceReported = false;
     std::optional<WallTime> m_lostAt;
-    bool m_writeFailing = false;
+    // Why the rows cannot be written now; empty while they can.
+    std::string m_writeFailure;
+    std::uint64_t m_rowsNotWrittenInARow = 0;
     std::int32_t m_rowCountdown = 0;
+    // The pace of the readings of this session against the interval asked.
+    std::optional<WallTime> m_lastReadingAt;
+    int m_lateInARow = 0;
+    bool m_slownessReported = false;
 
     mutable std::mutex m_statusMutex;
     LoggerStatus m_status;

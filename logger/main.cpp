@@ -91,13 +91,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Ready once rows can be written and the metrics served: a missing
+    // instrument is waited for in the open, not by holding up the boot.
     ServiceManager serviceManager;
+    serviceManager.Ready();
+    serviceManager.Status(logger.Status().activity);
     for (;;) {
         const SteadyTime stepStart = std::chrono::steady_clock::now();
         SteadyTime next = stepStart + logger.Step();
-        if (logger.HasRead()) {
-            serviceManager.Ready();
-        }
+        serviceManager.Status(logger.Status().activity);
         serviceManager.Alive();
         // A long interval is slept in pieces, each ended by WATCHDOG=1.
         const auto watchdog = serviceManager.WatchdogPeriod();

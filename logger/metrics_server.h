@@ -1,17 +1,24 @@
 #pragma once
 
-// GET /metrics over HTTP on threads of its own, so that a slow or huge request
-// never holds up a reading. Anything else is answered 404 or 405.
+// GET /metrics over HTTP on one thread of its own, driven by events, so that no
+// client, however slow, many or large, holds up a reading or another scrape.
+// Anything else is answered 404 or 405. Each client is bounded: a request's
+// header must arrive whole within a few seconds of the connection or of the
+// last answer, however it trickles; a header beyond a few KiB is refused with
+// 431; an idle connection is closed after a few seconds; at most a few dozen
+// connections are open at once, so that descriptors stay for the data file and
+// the driver; past that, the one that has waited longest without a whole
+// request is closed for the newcomer.
 
 #include "logger/logger.h"
 
+#include <chrono>
+#include <list>
 #include <memory>
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+struct MHD_Daemon;
 
 class MetricsServer {
 public:
@@ -23,8 +30,34 @@ public:
     MetricsServer& operator=(const MetricsServer&) = delete;
 
 private:
-    MetricsServer();
+    using SteadyTime = std::chrono::steady_clock::time_point;
 
-    std::unique_ptr<httplib::Server> m_server;
+    // One connection, in the order they came.
+    struct Client {
+        int descriptor;
+        // Since when a whole request is awaited.
+        SteadyTime waitingSince;
+        // A whole request has come and is being answered.
+        bool answering = false;
+        // Shut down; the library closes it at its next turn.
+        bool closing = false;
+    };
+
+    explicit MetricsServer(const Logger& logger) : m_logger(logger) {}
+
+    void Serve();
+    int Wait() const;
+    void CloseLateClients();
+    void MakeRoom();
+    void Close(Client& client);
+
+    // The library's callbacks, which run on the server's thread.
+    struct Callbacks;
+    friend struct Callbacks;
+
+    const Logger& m_logger;
+    MHD_Daemon* m_daemon = nullptr;
+    int m_stop = -1;
+    std::list<Client> m_clients;
     std::thread m_thread;
 };

@@ -75,5 +75,8 @@ std::string MetricsText(const LoggerStatus& status, std::string_view description
     metrics.Add("teskvarnol_reconnects_total", "counter",
                 "Times the instrument was opened again after a fault.",
                 std::to_string(status.reconnects));
+    metrics.Add("teskvarnol_rows_not_written_total", "counter",
+                "Rows that could not be written to the data file since the logger started.",
+                std::to_string(status.rowsNotWritten));
     return std::move(metrics).Text();
 }

@@ -2,14 +2,20 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace {
 
-// A tenth of a second at the least (a reply takes about 25 ms on the line), a
-// day at the most.
-constexpr double kShortestInterval = 0.1;
+// A day at the most.
 constexpr double kLongestInterval = 86400.0;
+
+std::string ShortestIntervalText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s",
+                  std::chrono::duration<double>(kShortestInterval).count());
+    return text;
+}
 
 template <class Number> bool ParseWhole(std::string_view text, Number& number) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -21,7 +27,7 @@ bool ParseInterval(std::string_view text, std::chrono::milliseconds& interval) {
     const auto result =
         std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size() ||
-        !(seconds >= kShortestInterval && seconds <= kLongestInterval)) {
+        !(seconds > 0 && seconds <= kLongestInterval)) {
         return false;
     }
     interval = std::chrono::milliseconds(std::llround(seconds * 1000.0));
@@ -66,6 +72,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             valid = !value.empty();
         } else if (name == "--interval") {
             valid = ParseInterval(value, options.logger.interval);
+            if (valid && options.logger.interval < kShortestInterval) {
+                why = "--interval " + std::string(value) +
+                      " is shorter than the instrument can keep: the shortest is " +
+                      ShortestIntervalText();
+                return std::nullopt;
+            }
         } else if (name == "--every") {
             valid = ParseWhole(value, options.logger.every) && options.logger.every >= 1;
         } else if (name == "--serial") {

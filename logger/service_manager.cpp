@@ -18,6 +18,13 @@ void ServiceManager::Ready() {
     }
 }
 
+void ServiceManager::Status(const std::string& text) {
+    if (text != m_status) {
+        sd_notify(0, ("STATUS=" + text).c_str());
+        m_status = text;
+    }
+}
+
 void ServiceManager::Alive() {
     if (m_watchdogPeriod.count() > 0) {
         sd_notify(0, "WATCHDOG=1");

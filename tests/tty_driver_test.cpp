@@ -245,6 +245,27 @@ TEST_F(TtyDriverLibrary, AnswersABadHandleWithoutTouchingTheOutValues) {
     }
 }
 
+// A logger retries every 2 s at the most while the instrument is unplugged: a
+// minute of tries says why once, and again only once it has been back.
+TEST_F(TtyDriverLibrary, SaysWhyOnceWhileTheSameOpenKeepsFailing) {
+    UseDevices();
+    FT_HANDLE handle = nullptr;
+    const auto linesSaid = [&](int tries) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < tries; ++i) {
+            EXPECT_EQ(OpenByDescription(kDescription, &handle), FT_DEVICE_NOT_FOUND);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        return std::count(said.begin(), said.end(), '\n');
+    };
+    EXPECT_EQ(linesSaid(30), 1);
+    devices.Add(0, kDescription, "A", terminal.FarPath());
+    ASSERT_EQ(OpenByDescription(kDescription, &handle), FT_OK);
+    driver.close(handle);
+    devices.Remove(0);
+    EXPECT_EQ(linesSaid(30), 1);
+}
+
 TEST_F(TtyDriverLibrary, SaysWhenTheDeviceIsBusy) {
     FT_HANDLE first = OpenTheInstrument();
 

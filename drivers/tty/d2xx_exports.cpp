@@ -3,6 +3,7 @@
 // opened as its /dev/ttyUSBn. Any thread may call them; each checks its arguments
 // before any work, and none lets a C++ exception reach its C caller.
 
+#include "drivers/tty/messages.h"
 #include "drivers/tty/open_ports.h"
 #include "drivers/tty/serial_devices.h"
 #include "drivers/tty/tty_control.h"
@@ -45,6 +46,7 @@ FT_STATUS OpenDevice(const SerialDevice& device, const DeviceRoots& roots, FT_HA
         return FT_DEVICE_NOT_OPENED;
     }
     *handle = g_ports.Add(std::move(port));
+    ForgetWhatWasSaid();
     return FT_OK;
 }
 
@@ -90,6 +92,7 @@ void tvtty_set_roots(const char* sysfsRoot, const char* devRoot, const char* sys
         if (systemRoot != nullptr) {
             g_roots.system = systemRoot;
         }
+        ForgetWhatWasSaid();
         return FT_OK;
     });
 }
@@ -123,13 +126,11 @@ FT_STATUS FT_OpenEx(void* arg, FT_DWORD flags, FT_HANDLE* handle) {
                 return OpenDevice(device, roots, handle);
             }
         }
-        std::fprintf(stderr,
-                     "libftd2xx (tty): no USB serial device with the %s \"%.*s\" under %s: plug "
-                     "the instrument in, and check that the kernel's ftdi_sio driver has claimed "
-                     "it (it then shows as /dev/ttyUSBn)\n",
-                     flags == FT_OPEN_BY_DESCRIPTION ? "description" : "serial number",
-                     static_cast<int>(wanted.size()), wanted.data(),
-                     (roots.sysfs / "class" / "tty").c_str());
+        Say(std::string("no USB serial device with the ") +
+            (flags == FT_OPEN_BY_DESCRIPTION ? "description" : "serial number") + " \"" +
+            std::string(wanted) + "\" under " + (roots.sysfs / "class" / "tty").string() +
+            ": plug the instrument in, and check that the kernel's ftdi_sio driver has claimed "
+            "it (it then shows as /dev/ttyUSBn)");
         return FT_DEVICE_NOT_FOUND;
     });
 }

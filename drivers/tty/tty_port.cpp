@@ -3,6 +3,7 @@
 #include "d2xx/baud_rates.h"
 #include "drivers/tty/access_advice.h"
 #include "drivers/tty/deadline.h"
+#include "drivers/tty/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -39,8 +40,7 @@ static_assert(std::ranges::equal(kBaudRates, kStandardBaudRates, {}, &BaudRate::
               "the rates the kernel sets by name are the ones every driver of ours takes");
 
 void Complain(const SerialDevice& device, const char* what, const std::string& todo) {
-    std::fprintf(stderr, "libftd2xx (tty): %s (\"%s\") %s: %s\n", device.node.c_str(),
-                 device.description.c_str(), what, todo.c_str());
+    Say(device.node.string() + " (\"" + device.description + "\") " + what + ": " + todo);
 }
 
 bool SameSettings(const termios& wanted, const termios& actual) {

@@ -49,7 +49,7 @@ measure_program() {
 }
 
 logger_benchmark() {
-    local build=$1 interval=${2:-0.1} seconds=${3:-30}
+    local build=$1 interval=${2:-0.2} seconds=${3:-30}
     local work
     work=$(mktemp -d)
     local library_path="$PWD/$build/sim/full"

@@ -22,17 +22,18 @@ ensure_packages() {
 }
 
 # The recording viewer's SVG export needs Qt's SVG module.
-# The headless logger serves its metrics over HTTP and reports to systemd; CMake
-# finds libsystemd through pkg-config.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libcpp-httplib-dev
+# The headless logger serves its metrics over HTTP (GNU libmicrohttpd) and
+# reports to systemd; CMake finds both through pkg-config.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libmicrohttpd-dev
     libsystemd-dev pkg-config)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # systemd for systemd-analyze, which verifies the logger's unit.
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd)
 # tzdata: the CSV timestamps are tested across a change of summer time;
-# Prometheus scrapes the logger in its tests.
-TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus)
+# Prometheus scrapes the logger in its tests, and so does cpp-httplib's client;
+# util-linux's prlimit runs it under a descriptor limit.
+TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus libcpp-httplib-dev util-linux)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

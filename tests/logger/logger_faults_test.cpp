@@ -6,6 +6,7 @@
 #include "support/simulated_instrument.h"
 #include "tests/support/time_zone.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -218,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](SimDevice& d) { d.SetSilent(false); }, 11000ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pace of the readings against the interval asked.
+struct PaceCase {
+    const char* name;
+    milliseconds interval;
+    std::int64_t rowsApart;
+    // What the journal says once, or nothing.
+    const char* said;
+};
+
+class LoggerPace : public LoggerSteps, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(LoggerPace, KeepsTheIntervalOrSaysOnceThatReadingsArriveSlower) {
+    LoggerSettings settings;
+    settings.interval = GetParam().interval;
+    Start(settings);
+    testing::internal::CaptureStderr();
+    RunFor(5s);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> rows = Rows();
+    ASSERT_GE(rows.size(), 10U);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(RowMilliseconds(rows[i]) - RowMilliseconds(rows[i - 1]), GetParam().rowsApart)
+            << rows[i];
+    }
+    if (GetParam().said == nullptr) {
+        EXPECT_EQ(said.find("slower"), std::string::npos) << said;
+    } else {
+        EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+        EXPECT_EQ(said.find("slower"), said.rfind("slower")) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, LoggerPace,
+    ::testing::Values(PaceCase{"TheShortestAccepted", kShortestInterval, 200, nullptr},
+                      // Below what the options accept, as a slower instrument would be.
+                      PaceCase{"ShorterThanTheInstrumentAnswers", 100ms, 200,
+                               "readings arrive every 0.2 s, slower than the 0.1 s asked"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoggerSteps, WaitsForAnInstrumentThatCannotBeOpenedAtFirst) {
     sim->FailOpens(6, FT_DEVICE_NOT_FOUND);
     testing::internal::CaptureStderr();
@@ -252,7 +293,9 @@ TEST_P(LoggerChoosingBySerial, OpensOnlyTheInstrumentWithThatSerialNumber) {
     RunFor(3s);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(m_logger->Status().readings > 0, GetParam().reads);
-    EXPECT_EQ(m_logger->Status().serialNumber, GetParam().reads ? "TV000001" : "");
+    // The serial number asked for labels the metrics before any reading.
+    EXPECT_EQ(m_logger->Status().serialNumber,
+              GetParam().reads ? "TV000001" : GetParam().serialNumber);
     EXPECT_NE(sim->CallLog().find(GetParam().opened), std::string::npos) << sim->CallLog();
 }
 
@@ -310,6 +353,77 @@ TEST_F(LoggerSteps, ANewFileAfterARenameWhenToldToReopen) {
     EXPECT_EQ(rotatedLines.size() - 1 + lines.size() - 1, m_logger->Status().readings);
 }
 
+// Something done to the data folder or today's file while the logger writes.
+struct UnderfootCase {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& today)> act;
+    // What the journal says, once.
+    const char* said;
+    // The file the rows go to after it, and what it held before them.
+    std::size_t keptLines;
+    bool rowsLand = true;
+};
+
+class LoggerWhenTheFileChangesUnderfoot : public LoggerSteps,
+                                          public ::testing::WithParamInterface<UnderfootCase> {};
+
+TEST_P(LoggerWhenTheFileChangesUnderfoot, LosesNoRowFromTheNextReadingOnAndSaysSoOnce) {
+    fs::permissions(m_folder, fs::perms(0750));
+    RunFor(3s);
+    const fs::path today = m_folder / "teskvarnol-2026-12-16.csv";
+    GetParam().act(m_folder, today);
+    const std::uint64_t readingsBefore = m_logger->Status().readings;
+    testing::internal::CaptureStderr();
+    RunFor(5s);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const std::uint64_t readingsAfter = m_logger->Status().readings - readingsBefore;
+    ASSERT_GE(readingsAfter, 4U);
+    EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+    EXPECT_EQ(said.find(GetParam().said), said.rfind(GetParam().said)) << said;
+    // What systemctl status shows.
+    EXPECT_EQ(m_logger->Status().activity.starts_with("cannot write rows to "),
+              !GetParam().rowsLand)
+        << m_logger->Status().activity;
+    if (!GetParam().rowsLand) {
+        EXPECT_EQ(m_logger->Status().rowsNotWritten, readingsAfter);
+        return;
+    }
+    EXPECT_EQ(m_logger->Status().rowsNotWritten, 0U);
+    EXPECT_EQ(fs::status(m_folder).permissions(), fs::perms(0750));
+    const std::vector<std::string> lines = CsvLines(today);
+    ASSERT_EQ(lines.size(), GetParam().keptLines + readingsAfter) << FileText(today);
+    EXPECT_EQ(lines.front(), "time,celsius,ohms");
+    for (std::size_t i = GetParam().keptLines; i < lines.size(); ++i) {
+        EXPECT_TRUE(IsWholeRow(lines[i])) << lines[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LoggerWhenTheFileChangesUnderfoot,
+    ::testing::Values(
+        UnderfootCase{"FileRemoved",
+                      [](const fs::path&, const fs::path& today) { fs::remove(today); },
+                      "teskvarnol-2026-12-16.csv was removed; writing to it anew", 1},
+        UnderfootCase{"FolderRemoved",
+                      [](const fs::path& folder, const fs::path&) { fs::remove_all(folder); },
+                      "was removed; made it again with mode 0750", 1},
+        UnderfootCase{"FileReplacedByAnother",
+                      [](const fs::path& folder, const fs::path& today) {
+                          std::ofstream(folder / "other") << "time,celsius,ohms\r\nkept\r\n";
+                          fs::rename(folder / "other", today);
+                      },
+                      "teskvarnol-2026-12-16.csv was replaced by another file; writing to that one",
+                      2},
+        // Nothing can be written: each row is counted, the reason said once.
+        UnderfootCase{"FolderReplacedByAFile",
+                      [](const fs::path& folder, const fs::path&) {
+                          fs::remove_all(folder);
+                          std::ofstream(folder) << "x";
+                      },
+                      "teskvarnol-2026-12-16.csv: Not a directory; trying again", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoggerSteps, AFullDiskCostsTheRowsOfItsTimeOnlyAndEveryRowStaysWhole) {
     RunFor(3s);
     const fs::path today = m_folder / "teskvarnol-2026-12-16.csv";
@@ -335,6 +449,8 @@ TEST_F(LoggerSteps, AFullDiskCostsTheRowsOfItsTimeOnlyAndEveryRowStaysWhole) {
     EXPECT_EQ(Rows().size(), m_logger->Status().readings - readingsWhileFull + 1);
     EXPECT_EQ(said.find("cannot write"), said.rfind("cannot write")) << said;
     EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+    // The system's reason, as a full disk gives its own.
+    EXPECT_NE(said.find(": File too large;"), std::string::npos) << said;
     EXPECT_NE(said.find("again"), std::string::npos) << said;
 }
 

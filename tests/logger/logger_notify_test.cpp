@@ -1,13 +1,16 @@
+#include "instrument/usb_description.h"
 #include "logger_program.h"
 
+#include <iostream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 // What systemd hears from the logger, on a notification socket of the test's
-// own: READY=1 once the first row is written, WATCHDOG=1 from the loop also
-// while it waits out a long interval, STOPPING=1 at the end.
+// own: READY=1 as soon as it runs, with or without an instrument, STATUS= as
+// what it does changes, WATCHDOG=1 from the loop also while it waits out a
+// long interval, STOPPING=1 at the end.
 
 namespace {
 
@@ -60,18 +63,15 @@ protected:
     NotificationSocket m_socket{Folder() / "notify"};
 };
 
-TEST_F(LoggerNotifications, ReadyOnceTheFirstRowIsWrittenThenWatchdogAndStopping) {
+TEST_F(LoggerNotifications, ReadyAtOnceThenStatusAndWatchdogThenStopping) {
     StartUnderSystemd("2000000", {});
-    std::vector<std::string> messages;
+    EXPECT_EQ(m_socket.Next(), "READY=1");
+    EXPECT_EQ(m_socket.Next(),
+              "STATUS=waiting for instrument \"" + std::string(kUsbDescription) + "\"");
     std::string message;
-    while (!(message = m_socket.Next()).empty() && message != "READY=1") {
-        messages.push_back(message);
+    while (!(message = m_socket.Next()).empty() && message == "WATCHDOG=1") {
     }
-    ASSERT_EQ(message, "READY=1");
-    EXPECT_GE(RowCount(Today()), 1U);
-    for (const std::string& before : messages) {
-        EXPECT_EQ(before, "WATCHDOG=1");
-    }
+    EXPECT_EQ(message, "STATUS=reading instrument TV000001 every 0.2 s");
     EXPECT_EQ(m_socket.Next(), "WATCHDOG=1");
     EXPECT_EQ(m_socket.Next(), "WATCHDOG=1");
     Signal(SIGTERM);
@@ -80,6 +80,24 @@ TEST_F(LoggerNotifications, ReadyOnceTheFirstRowIsWrittenThenWatchdogAndStopping
     EXPECT_EQ(message, "STOPPING=1");
     ASSERT_TRUE(m_logger.waitForFinished(10000));
     EXPECT_EQ(m_logger.exitCode(), 0);
+}
+
+// An unplugged or mistyped instrument must not hold up the boot.
+TEST_F(LoggerNotifications, ReadyWithinTwoSecondsWithoutTheInstrumentSayingWhatItWaitsFor) {
+    const auto started = std::chrono::steady_clock::now();
+    StartUnderSystemd("2000000", {"--serial", "TV999999"});
+    EXPECT_EQ(m_socket.Next(2s), "READY=1");
+    const auto ready = std::chrono::steady_clock::now() - started;
+    std::cout << "ready after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(ready).count() << " ms\n";
+    EXPECT_EQ(m_socket.Next(), "STATUS=waiting for instrument TV999999");
+    // Only the watchdog while it waits.
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string message = m_socket.Next(1500ms);
+        EXPECT_EQ(message, "WATCHDOG=1");
+    }
+    EXPECT_EQ(RowCount(Today()), 0U);
 }
 
 TEST_F(LoggerNotifications, WatchdogGoesOnWhileALongIntervalIsWaitedOut) {
@@ -103,6 +121,8 @@ TEST_F(LoggerNotifications, NoWatchdogMessagesWithoutAWatchdog) {
     m_logger.setProcessEnvironment(environment);
     StartLogging();
     EXPECT_EQ(m_socket.Next(), "READY=1");
+    EXPECT_TRUE(m_socket.Next().starts_with("STATUS=waiting for instrument "));
+    EXPECT_EQ(m_socket.Next(), "STATUS=reading instrument TV000001 every 0.2 s");
     EXPECT_EQ(m_socket.Next(1s), "");
 }
 

@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return QStringList{"--data-dir", Text(folder), "--interval", "0"};
                     },
                     "not a valid value for --interval: \"0\""},
+        StartUpCase{"IntervalShorterThanTheInstrumentKeeps",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder), "--interval", "0.15"};
+                    },
+                    "--interval 0.15 is shorter than the instrument can keep: the shortest is "
+                    "0.2 s"},
         StartUpCase{"EveryNotANumber",
                     [](const fs::path& folder) {
                         return QStringList{"--data-dir", Text(folder), "--every", "2x"};

@@ -115,4 +115,23 @@ TEST_F(LoggerOverTty, GoesOnWhenTheTerminalComesBackAfterItWentAway) {
     }
 }
 
+// Pulled out, its device node and the kernel's entries gone: the logger tries
+// again and again, and the driver says why once.
+TEST_F(LoggerOverTty, HearsTheDriversAdviceOnceWhileTheInstrumentIsAway) {
+    RunFor(1000ms);
+    testing::internal::CaptureStderr();
+    Unplug();
+    devices.Remove(0);
+    RunFor(6000ms);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::size_t advice = 0;
+    for (std::size_t at = said.find("libftd2xx (tty): "); at != std::string::npos;
+         at = said.find("libftd2xx (tty): ", at + 1)) {
+        ++advice;
+    }
+    EXPECT_EQ(advice, 1U) << said;
+    EXPECT_NE(said.find("no USB serial device"), std::string::npos) << said;
+    EXPECT_FALSE(m_logger->Status().up);
+}
+
 } // namespace

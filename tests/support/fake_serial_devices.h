@@ -42,6 +42,13 @@ public:
         QFile::link(QString::fromStdString(node), Path("dev/ttyUSB" + n));
     }
 
+    // Unplugged: the kernel's entries for it are gone.
+    void Remove(int number) {
+        const QString n = QString::number(number);
+        QDir(Path("sysfs/class/tty/ttyUSB" + n)).removeRecursively();
+        QFile::remove(Path("dev/ttyUSB" + n));
+    }
+
     // Puts the reader's udev rule in a folder below the system root.
     void InstallRule(const std::string& folder) {
         const QString rules = Path("system/" + QString::fromStdString(folder));
