@@ -136,7 +136,7 @@ check "the data file: old content, header, readings, end line" "
 install_reader boxes full
 run_reader boxes boxes type:1014:abc click:1000 box sleep:1500 state sysmenu:16 sleep:3000 \
     state box sysmenu:31 box click:1005
-about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later."
+about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. GPL 3 or later."
 expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
 $(box icon "Please enter an integer.")
 status: TeskVarnol T1000    
