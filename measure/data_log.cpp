@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr const char* kDataFilePath = "c:U_data.txt";
+// The file in the process's current folder, on whichever drive that lies: where
+// the dialog's "To: U_data.txt" and the shortcuts send the user to look.
+constexpr const char* kDataFilePath = "U_data.txt";
 // The CR of these two lines is written as well as text mode's own, as the
 // reader's files have always had them.
 const CString kHeaderLine = CString(kHeaderText) + "\r\n";

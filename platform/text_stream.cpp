@@ -2,7 +2,6 @@
 
 #include "instrument/data_file_writer.h"
 
-#include <cctype>
 #include <string>
 
 // On Linux the data file writer keeps each line whole and synced; this layer
@@ -12,13 +11,6 @@ struct TextStream::File {
 };
 
 namespace {
-
-std::string NativePath(std::string_view path) {
-    const bool driveRelative = path.size() > 2 &&
-                               std::isalpha(static_cast<unsigned char>(path[0])) &&
-                               path[1] == ':' && path[2] != '/' && path[2] != '\\';
-    return std::string(driveRelative ? path.substr(2) : path);
-}
 
 std::string WithCrLf(std::string_view text) {
     std::string translated;
@@ -38,7 +30,7 @@ std::unique_ptr<TextStream> TextStream::Open(const char* path, const char* mode)
     const auto writerMode = std::string_view(mode).starts_with('a')
                                 ? DataFileWriter::Mode::Append
                                 : DataFileWriter::Mode::Truncate;
-    auto writer = DataFileWriter::Open(NativePath(path), writerMode);
+    auto writer = DataFileWriter::Open(path, writerMode);
     if (!writer) {
         return nullptr;
     }

@@ -9,10 +9,9 @@
 // before Write returns.
 class TextStream {
 public:
-    // fopen's "a" or "w". A drive-relative path such as "c:name" names the file in
-    // the current directory. Null when the file cannot be opened or is not a
-    // regular file (or a symbolic link to one): a FIFO or a device would block the
-    // program or swallow the data.
+    // fopen's "a" or "w". Null when the file cannot be opened or is not a regular
+    // file (or a symbolic link to one): a FIFO or a device would block the program
+    // or swallow the data.
     static std::unique_ptr<TextStream> Open(const char* path, const char* mode);
 
     ~TextStream();

@@ -87,7 +87,7 @@ constexpr std::array kAboutControls = {
     ControlTemplate{
         .kind = ControlKind::IconLabel, .x = 11, .y = 17, .cx = 20, .cy = 20, .iconId = IDI_MAIN},
     Label("TeskVarnol_USB_reader V2019", 40, 10, 119, 8),
-    Label("Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later.", 40, 25, 188, 8),
+    Label("Copyright (C) Tesk Varnol. GPL 3 or later.", 40, 25, 188, 8),
     ControlTemplate{.kind = ControlKind::DefPushButton,
                     .id = IDOK,
                     .text = "OK",

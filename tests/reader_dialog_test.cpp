@@ -199,6 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(g_bMeasuring, 1);
                    },
                    -1, 0},
+        EndingCase{"EnterOnTheInitiallyFocusedStartStartsARun", "1",
+                   [](CReaderDlg& d) {
+                       QWidget* focused = d.GetSafeHwnd()->focusWidget();
+                       ASSERT_EQ(focused, d.GetDlgItem(IDC_START)->GetSafeHwnd());
+                       QTest::keyClick(focused, Qt::Key_Return);
+                       EXPECT_EQ(g_bMeasuring, 1);
+                   },
+                   -1, 0},
         EndingCase{"EscapeCancelsWithoutCopying", "abc",
                    [](CReaderDlg& d) { KeyInField(d, IDC_TEMP_C, Qt::Key_Escape); }, IDCANCEL, 0},
         EndingCase{"AltF4Cancels", "abc",

@@ -50,7 +50,19 @@ BOOL DialogWindow::Initialise(HWND window) {
     }
     const BOOL focusFirstControl = m_owner.OnInitDialog();
     Center(window);
-    return focusFirstControl;
+    if (!focusFirstControl) {
+        return FALSE;
+    }
+    HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+    if (first == nullptr) {
+        return TRUE;
+    }
+    // The manager's own first focus is a plain SetFocus, which leaves a focused
+    // push button without the default frame, and Enter then goes to IDOK. Focus
+    // moved by the manager's message makes the button the default one, as Tab
+    // would.
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    return FALSE;
 }
 
 INT_PTR DialogWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -28,8 +28,6 @@ struct TextStream::File {
 };
 
 std::unique_ptr<TextStream> TextStream::Open(const char* path, const char* mode) {
-    // The path keeps its drive: "c:name" is the file in the current folder of
-    // drive C, as the system has always taken it.
     const int descriptor = _open(path, OpenFlags(mode), _S_IREAD | _S_IWRITE);
     if (descriptor < 0) {
         return nullptr;

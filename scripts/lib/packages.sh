@@ -56,5 +56,7 @@ ensure_locale() {
 # NSIS for the setup program, zip for the portable archive, GoogleTest's sources.
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         nsis zip googletest)
-# Running the Windows tests: 64-bit Wine on a virtual X display, driven by xdotool.
-WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xdotool imagemagick)
+# Running the Windows tests: 64-bit Wine on a virtual X display, driven by xdotool,
+# with Wine's own fonts (its MS Sans Serif has the original's metrics); unzip
+# unpacks the portable archive.
+WINDOWS_TEST_PACKAGES=(wine wine64 fonts-wine xvfb xdotool imagemagick unzip)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows reader end to end under Wine: the real program, copied into folders
-# of its own on drive C of a fresh prefix (so that "c:U_data.txt" lands beside
-# it), driven from outside by reader_remote, and the boxes, texts and data file
-# it leaves compared with what they must be.
+# of its own on drive C of a fresh prefix (and one on another drive), driven from
+# outside by reader_remote, and the boxes, texts and data file it leaves compared
+# with what they must be.
 #   end_to_end.sh BUILD_FOLDER
 set -euo pipefail
 build=$(realpath "$1")
@@ -22,10 +22,12 @@ install_reader() {
     esac
 }
 
-# run_reader FOLDER STEP...: starts the program there, drives it with the steps
-# (the last of which ends it) and leaves what the remote saw in FOLDER/remote.log.
+# run_reader FOLDER STEP...: starts the program in C:\FOLDER (or in FOLDER, a
+# path on this machine), drives it with the steps (the last of which ends it) and
+# leaves what the remote saw in FOLDER/seen.log.
 run_reader() {
-    local folder="$drive_c/$1"
+    local folder="$1"
+    [[ "$folder" = /* ]] || folder="$drive_c/$folder"
     shift
     rm -f "$folder/remote.log"
     (cd "$folder" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
@@ -134,7 +136,7 @@ check "the data file: old content, header, readings, end line" "
 install_reader boxes full
 run_reader boxes boxes type:1014:abc click:1000 box sleep:1500 state sysmenu:16 sleep:3000 \
     state box sysmenu:31 box click:1005
-about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. Licensed under the GPL 3 or later."
+about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. GPL 3 or later."
 expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
 $(box icon "Please enter an integer.")
 status: TeskVarnol T1000    
@@ -165,6 +167,40 @@ expect "Alt+Space and the window menu's last entry" "$drive_c/keys/seen.log" <<E
 $about
 EXPECTED
 
+# Enter on the control that has the focus when the dialog opens, Start, starts a
+# run as a click would.
+install_reader enter full
+run_reader enter boxes enter sleep:1500 state click:1005
+expect "Enter on the initially focused Start starts a run" "$drive_c/enter/seen.log" <<EXPECTED
+focus: 1000
+status: TeskVarnol T1000    
+enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
+EXPECTED
+
+# recorded FILE: FILE ends in a whole recording, with at least one reading.
+recorded() {
+    [ -f "$1" ] && grep -q '^Time' "$1" && [ "$(grep -Pc "$reading" "$1")" -ge 1 ] &&
+        tail -n 1 "$1" | grep -q '^end recording'
+}
+
+# data_files_on_c_since MARKER: the data files on drive C written after MARKER.
+data_files_on_c_since() {
+    find -L "$drive_c" -name U_data.txt -newer "$1"
+}
+
+# The portable program unpacked on another drive records beside itself, and
+# writes nothing on drive C.
+portable="$session_folder/drive_e/TeskVarnol"
+mkdir -p "$portable"
+ln -s "$session_folder/drive_e" "$WINEPREFIX/dosdevices/e:"
+unzip -q "$build/TeskVarnol-Reader-1.0.0.1-portable.zip" -d "$portable"
+cp "$build/sim/Ftd2xx.dll" "$portable/"
+touch "$session_folder/before_portable"
+run_reader "$portable" boxes click:1000 sleep:2500 click:1012 sleep:2500 click:1005
+check "the portable program on drive E records beside itself, nothing on drive C" "
+    recorded '$portable/U_data.txt' &&
+    [ -z \"\$(data_files_on_c_since '$session_folder/before_portable')\" ]"
+
 # The setup program: a silent install for all users; the simulated shortcut
 # started as the shell starts it, recording into the user's documents; a silent
 # uninstall that takes everything it installed away and leaves the data.
@@ -179,9 +215,15 @@ check "a silent install puts the program, the simulated copy, shortcuts and unin
     [ -f '$menu/TeskVarnol USB reader.lnk' ] &&
     [ -f '$menu/TeskVarnol USB reader (simulated instrument).lnk' ] &&
     wine reg query '$uninstall_key' /v UninstallString 2>/dev/null | grep -q Uninstall.exe"
+# The entry's size in KiB, as Add/Remove Programs shows it, near what lies there.
+estimated=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | grep -o '0x[0-9a-f]*' || echo 0)
+actual=$(du -sk --apparent-size "$installed" | cut -f1)
+check "the uninstall entry's EstimatedSize ($((estimated)) KiB) is what was installed ($actual KiB)" "
+    [ $((estimated)) -ge $((actual * 9 / 10)) ] && [ $((estimated)) -le $((actual * 11 / 10)) ]"
 
+shortcut="C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol USB reader (simulated instrument).lnk"
 rm -f "$session_folder/installed.log"
-wine start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol USB reader (simulated instrument).lnk"
+wine start "$shortcut"
 wine "$remote" "$(win_path "$session_folder/installed.log")" boxes state click:1000 sleep:2500 \
     click:1012 sleep:2500 click:1005 gone || true
 tr -d '\r' <"$session_folder/installed.log" >"$session_folder/installed_seen.log"
@@ -190,15 +232,62 @@ status: TeskVarnol T1000
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 recorded=$(find -L "$drive_c/users" -path '*/Documents/TeskVarnol/U_data.txt' | head -n 1)
-check "it records into Documents\\TeskVarnol" "
-    [ -n '$recorded' ] && head -n 1 '$recorded' | grep -q '^Time' &&
-    [ \$(grep -Pc '$reading' '$recorded') -ge 1 ] && tail -n 1 '$recorded' | grep -q '^end recording'"
+check "it records into Documents\\TeskVarnol" "[ -n '$recorded' ] && recorded '$recorded'"
 
 # The program ends a moment after its dialog; its file must not be in use.
-for _ in $(seq 100); do
-    pgrep -f 'simulated.TeskVarnol_USB_reader.exe' >/dev/null || break
-    sleep 0.1
+await_installed_reader_end() {
+    for _ in $(seq 100); do
+        pgrep -f 'simulated.TeskVarnol_USB_reader.exe' >/dev/null || break
+        sleep 0.1
+    done
+}
+await_installed_reader_end
+
+# With Documents on another drive (a home drive, a redirected folder), the
+# shortcut records there and writes nothing on drive C.
+documents_drive="$session_folder/drive_h"
+mkdir -p "$documents_drive/Documents"
+ln -s "$documents_drive" "$WINEPREFIX/dosdevices/h:"
+for folders in "User Shell Folders" "Shell Folders"; do
+    wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\$folders" \
+        /v Personal /d 'H:\Documents' /f >/dev/null 2>&1
 done
+touch "$session_folder/before_documents_h"
+wine start "$shortcut"
+wine "$remote" "$(win_path "$session_folder/documents_h.log")" boxes click:1000 sleep:2500 \
+    click:1012 sleep:2500 click:1005 gone || true
+check "with Documents on drive H, it records into H:\\Documents\\TeskVarnol, nothing on drive C" "
+    recorded '$documents_drive/Documents/TeskVarnol/U_data.txt' &&
+    [ -z \"\$(data_files_on_c_since '$session_folder/before_documents_h')\" ]"
+await_installed_reader_end
+
+# The setup and the uninstaller, run silently while the reader runs, end with an
+# error and leave every installed file as it was. The files are marked first, so
+# that a rewrite of any of them would show.
+find "$installed" -type f -exec touch -d '2001-02-03 04:05' {} +
+printf 'an earlier version\r\n' >"$installed/README.txt"
+installed_files() {
+    (cd "$installed" && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+installed_files >"$session_folder/installed_before"
+wine start "$shortcut"
+wine "$remote" "$(win_path "$session_folder/running.log")" boxes || true
+setup_status=0
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S || setup_status=$?
+# _?= runs the uninstaller in place, so that its own exit code comes back. Wine
+# would quote a path with a space, and the uninstaller then miss it: the folder is
+# given through a drive of its own.
+ln -s "$drive_c/Program Files" "$WINEPREFIX/dosdevices/p:"
+uninstall_status=0
+wine "$installed/Uninstall.exe" /S '_?=P:\TeskVarnol' || uninstall_status=$?
+check "silent setup and uninstall while the reader runs: an error, no file touched" "
+    [ $setup_status -ne 0 ] && [ $uninstall_status -ne 0 ] &&
+    installed_files | cmp -s - '$session_folder/installed_before' &&
+    wine reg query '$uninstall_key' /v UninstallString >/dev/null 2>&1"
+echo "(setup exit code $setup_status, uninstaller exit code $uninstall_status)"
+wine "$remote" "$(win_path "$session_folder/running.log")" click:1005 gone || true
+await_installed_reader_end
+
 wine "$installed/Uninstall.exe" /S
 # The uninstaller runs on from a copy of itself, so its end is watched for.
 for _ in $(seq 150); do

@@ -7,6 +7,8 @@
 //                and idle for a while, writing each box down
 //   box          the same, waiting first for at least one box to open
 //   click:ID     clicks the main dialog's control ID
+//   enter        presses Enter on the control that has the focus, writing down
+//                its ID
 //   sleep:MS     waits
 //   state        writes the device status, the value fields and the buttons'
 //                enable states
@@ -151,6 +153,20 @@ void WriteState(std::ofstream& log, HWND dialog) {
     log << '\n';
 }
 
+// Enter as the keyboard sends it, to the control that has the focus: the keys
+// pass through the reader's own message loop and dialog manager, as typed ones
+// do. Writes down which control had the focus.
+void PressEnter(std::ofstream& log, HWND dialog) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+    log << "focus: " << GetDlgCtrlID(thread.hwndFocus) << '\n';
+    constexpr LPARAM kScanCode = 0x1C << 16;
+    constexpr LPARAM kReleased = LPARAM{3} << 30;
+    PostMessageW(thread.hwndFocus, WM_KEYDOWN, VK_RETURN, kScanCode | 1);
+    PostMessageW(thread.hwndFocus, WM_KEYUP, VK_RETURN, kScanCode | kReleased | 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +212,8 @@ int main(int argc, char** argv) {
             const std::wstring wide(typed.begin(), typed.end());
             SendMessageW(GetDlgItem(dialog, std::stoi(step.substr(5, colon - 5))), WM_SETTEXT, 0,
                          reinterpret_cast<LPARAM>(wide.c_str()));
+        } else if (step == "enter") {
+            PressEnter(log, dialog);
         } else if (step.starts_with("sysmenu:")) {
             PostMessageW(dialog, WM_SYSCOMMAND, std::stoul(step.substr(8)), 0);
         } else {

@@ -8,6 +8,7 @@
 #include "support/data_file.h"
 #include "support/replies.h"
 #include "support/windows_reader.h"
+#include "ui/about_box.h"
 
 #include <fstream>
 #include <optional>
@@ -203,6 +204,57 @@ TEST(SystemMenu, EndsWithASeparatorAndTheAboutEntry) {
         wchar_t text[64] = {};
         GetMenuStringW(menu, static_cast<UINT>(count - 1), text, 64, MF_BYPOSITION);
         EXPECT_EQ(std::wstring(text), L"&About TeskVarnol_USB_reader...");
+    });
+}
+
+// The width of a text in the control's own font.
+int TextWidth(HWND control, const std::string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    HDC dc = GetDC(control);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// A label is one line: what does not fit its width is cut off.
+void ExpectEveryLabelWhole(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[16] = {};
+        GetClassNameW(child, kind, 16);
+        const std::string text = WindowTextOf(child);
+        if (std::wstring(kind) == L"Static" && !text.empty()) {
+            RECT client{};
+            GetClientRect(child, &client);
+            EXPECT_LE(TextWidth(child, text), client.right) << text;
+        }
+    }
+}
+
+TEST(DialogTexts, EveryLabelOfTheAboutBoxShowsItsWholeText) {
+    CAboutBox about;
+    RunModal(about, [&] { ExpectEveryLabelWhole(about.GetSafeHwnd()); });
+}
+
+class MainDialogTexts : public ReaderTest {
+protected:
+    void SetUp() override { REQUIRE_DRIVER(sim); }
+};
+
+TEST_F(MainDialogTexts, TheRecordingStateShowsItsWholeText) {
+    Run([&](const ReaderUser& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        HWND state = dlg.GetDlgItem(IDC_REC_STATE)->GetSafeHwnd();
+        ASSERT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
+        RECT shown{};
+        SendMessageW(state, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+        EXPECT_LE(TextWidth(state, "Recording..."), shown.right - shown.left);
+        reader.Click(IDC_END);
     });
 }
 

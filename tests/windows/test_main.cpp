@@ -20,9 +20,9 @@ public:
     }
 };
 
-// Every test starts from a program just loaded, in an empty folder of its own on
-// drive C (where "c:U_data.txt" then lands), with an instrument just plugged in
-// whose clock the test advances.
+// Every test starts from a program just loaded, in an empty folder of its own
+// (where U_data.txt then lands), with an instrument just plugged in whose clock
+// the test advances.
 class FreshStart final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo& test) override {

@@ -27,6 +27,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
 wine wineboot -i >/dev/null 2>&1
 drive_c="$WINEPREFIX/drive_c"
+# Wine's own fonts (fonts-wine), MS Sans Serif among them with the metrics of the
+# original: Debian's Wine looks for them in /usr/share/fonts, where the package
+# does not put them, and would draw the dialogs in a wider substitute.
+cp /usr/share/wine/fonts/* "$drive_c/windows/Fonts/"
 
 # The Windows path of a file on this machine.
 win_path() {

@@ -1,7 +1,9 @@
-// Start-up to a shown dialog: the reader (with the simulated instrument beside
-// it) and the bare dialog with the same template, started in turns from the same
-// folder; each run is timed from process creation until its dialog is visible,
-// then the dialog is cancelled and the process awaited.
+// Start-up to a shown dialog: the reader beside the simulated instrument and
+// beside a driver that answers at once, and the floors: a bare dialog with the
+// same template, the same carrying the reader's resources (its manifest), and that
+// loading the driver DLL too; started in turns, each run timed from process
+// creation until its dialog is visible, then the dialog cancelled and the process
+// awaited.
 //   startup_benchmark FOLDER ROUNDS
 
 #include <algorithm>
@@ -42,9 +44,10 @@ HWND VisibleDialogOf(DWORD processId) {
 }
 
 // Milliseconds from creation to a visible dialog; negative when it never showed.
-double TimeToDialog(const std::wstring& folder, const std::wstring& program) {
+double TimeToDialog(const std::wstring& folder, const std::wstring& program,
+                    const std::wstring& arguments) {
     std::wstring path = folder + L"\\" + program;
-    std::wstring commandLine = L"\"" + path + L"\"";
+    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -79,8 +82,29 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// What is started, from which folder below FOLDER, and how it is named.
+struct Program {
+    const wchar_t* folder;
+    const wchar_t* file;
+    const wchar_t* arguments;
+    const char* name;
+    std::vector<double> times{};
+};
+
+double Shortest(const Program& program) {
+    return *std::min_element(program.times.begin(), program.times.end());
+}
+
+void Print(const Program& program) {
+    std::printf("  %-46s median %6.1f ms, shortest %6.1f ms\n", program.name, Median(program.times),
+                Shortest(program));
+}
+
 } // namespace
 
+// FOLDER holds the bare dialogs; FOLDER\simulated the reader beside the simulated
+// instrument's Ftd2xx.dll, FOLDER\instant the reader and the floor beside the
+// driver that answers at once.
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: startup_benchmark FOLDER ROUNDS\n");
@@ -88,26 +112,44 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring folder = argv[1];
     const int rounds = std::max(1, _wtoi(argv[2]));
-    std::vector<double> reader;
-    std::vector<double> bare;
+    std::vector<Program> programs = {
+        {L"", L"bare_dialog.exe", L"", "bare dialog, same template"},
+        {L"", L"bare_dialog_manifest.exe", L"", "the same with the reader's resources (floor)"},
+        {L"\\instant", L"bare_dialog_manifest.exe", L"load-driver",
+         "the floor loading the driver DLL"},
+        {L"\\instant", L"TeskVarnol_USB_reader.exe", L"", "reader, driver answering at once"},
+        {L"\\simulated", L"TeskVarnol_USB_reader.exe", L"", "reader, simulated instrument"},
+    };
+    // In turns, so that whatever else the machine does falls on all of them alike.
     for (int round = 0; round < rounds; ++round) {
-        const double readerMs = TimeToDialog(folder, L"TeskVarnol_USB_reader.exe");
-        const double bareMs = TimeToDialog(folder, L"bare_dialog.exe");
-        if (readerMs < 0 || bareMs < 0) {
-            std::fprintf(stderr, "a dialog did not show\n");
-            return 1;
+        for (Program& program : programs) {
+            const double ms =
+                TimeToDialog(folder + program.folder, program.file, program.arguments);
+            if (ms < 0) {
+                std::fprintf(stderr, "\n%s: no dialog showed\n", program.name);
+                return 1;
+            }
+            program.times.push_back(ms);
         }
-        reader.push_back(readerMs);
-        bare.push_back(bareMs);
         std::fprintf(stderr, "\rround %d of %d", round + 1, rounds);
     }
     std::fprintf(stderr, "\n");
-    const double ratio = Median(reader) / Median(bare);
-    std::printf("Start-up to a shown dialog under Wine, median of %d runs each:\n", rounds);
-    std::printf("  reader with the simulated instrument  %8.1f ms (min %.1f)\n", Median(reader),
-                *std::min_element(reader.begin(), reader.end()));
-    std::printf("  bare dialog, same template (floor)    %8.1f ms (min %.1f)\n", Median(bare),
-                *std::min_element(bare.begin(), bare.end()));
-    std::printf("  ratio %.2f (goal %.2f)\n", ratio, kGoal);
+    std::printf("Start-up to a shown dialog under Wine, %d runs each:\n", rounds);
+    for (const Program& program : programs) {
+        Print(program);
+    }
+    // A busy machine stretches some runs a lot: the shortest runs show the costs
+    // themselves, the medians what a user meets.
+    const auto ratios = [&](const char* what, const Program& reader, const Program& floor) {
+        std::printf("  %-44s median %.2f, shortest %.2f\n", what,
+                    Median(reader.times) / Median(floor.times), Shortest(reader) / Shortest(floor));
+    };
+    std::printf("Ratios (goal: the reader with the driver answering at once within %.2f of the "
+                "floor):\n",
+                kGoal);
+    ratios("driver answering at once / floor", programs[3], programs[1]);
+    ratios("simulated instrument / floor", programs[4], programs[1]);
+    ratios("driver answering at once / floor with DLL", programs[3], programs[2]);
+    ratios("the manifest: floor / bare dialog", programs[1], programs[0]);
     return 0;
 }
