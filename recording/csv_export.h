@@ -17,7 +17,9 @@ using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // RFC 4180: a header row, CR LF line ends, a point as decimal separator. Recordings
 // are numbered from 1, as the list of recordings shows them. With the date of the
 // file's first day (days since 1970-01-01), each row ends in its RFC 3339
-// timestamp. False when progress stopped it.
+// timestamp with its own offset from UTC and its instant in milliseconds since
+// 1970-01-01 UTC, for tools that read no offsets; elapsed_s is then counted
+// between the instants. False when progress stopped it.
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
               const CsvProgress& progress = {},
               std::optional<std::int64_t> firstDate = std::nullopt);

@@ -32,24 +32,48 @@ struct Column {
     MinMax extremes;
     Reading first;
     Reading last;
+    // Far from the column before: the curve is not joined across.
+    bool afterGap = false;
 };
+
+// Readings further apart than this many times their usual spacing lie either
+// side of a gap: the instrument was away, and nothing was measured between.
+constexpr double kGapSpacings = 5;
+// Spacings sampled to find the usual one.
+constexpr std::size_t kSpacingSamples = 63;
+constexpr double kHalfMillisecond = 0.0005;
+const QColor kClockChangeColor{150, 110, 30};
 
 double Ohms(std::int32_t milliOhms) {
     return milliOhms / 1000.0;
 }
 
-// Indices [first, last) into the file's readings of a recording's readings in
-// the time span [from, to).
-std::pair<std::size_t, std::size_t> IndicesIn(const RecordingFile& file, const Recording& recording,
-                                              double from, double to) {
+// Indices [first, last) into the file's readings of a recording's readings
+// from `from` up to before `to`.
+std::pair<std::size_t, std::size_t>
+IndicesBefore(const RecordingFile& file, const Recording& recording, double from, double to) {
     const std::span<const Reading> readings = file.ReadingsOf(recording);
     const auto before = [](const Reading& reading, double second) {
-        return reading.seconds < second;
+        return reading.Seconds() < second;
     };
     const auto first = std::lower_bound(readings.begin(), readings.end(), from, before);
     const auto last = std::lower_bound(first, readings.end(), to, before);
     return {recording.firstReading + static_cast<std::size_t>(first - readings.begin()),
             recording.firstReading + static_cast<std::size_t>(last - readings.begin())};
+}
+
+// The median of spacings sampled across the readings: their usual spacing.
+double UsualSpacing(std::span<const Reading> readings) {
+    std::vector<double> spacings;
+    const std::size_t step = std::max<std::size_t>(1, readings.size() / kSpacingSamples);
+    for (std::size_t i = step; i < readings.size(); i += step) {
+        spacings.push_back(readings[i].Seconds() - readings[i - 1].Seconds());
+    }
+    if (spacings.empty()) {
+        return 0;
+    }
+    std::nth_element(spacings.begin(), spacings.begin() + spacings.size() / 2, spacings.end());
+    return spacings[spacings.size() / 2];
 }
 
 std::vector<Column> Columns(const PlotData& data, const Recording& recording,
@@ -61,35 +85,45 @@ std::vector<Column> Columns(const PlotData& data, const Recording& recording,
     const Readings& readings = data.file->readings;
     const double secondsPerPixel = (range.lastSecond - range.firstSecond) / area.width();
     const auto xOf = [&](const Reading& reading) {
-        return area.left() + (reading.seconds - range.firstSecond) / secondsPerPixel;
+        return area.left() + (reading.Seconds() - range.firstSecond) / secondsPerPixel;
+    };
+    const double gap = kGapSpacings * UsualSpacing(data.file->ReadingsOf(recording));
+    const auto add = [&](Column column) {
+        column.afterGap = !columns.empty() &&
+                          column.first.Seconds() - columns.back().last.Seconds() > gap && gap > 0;
+        columns.push_back(column);
     };
     const std::size_t begin = recording.firstReading;
     const std::size_t end = begin + recording.readingCount;
-    auto [first, last] = IndicesIn(*data.file, recording, range.firstSecond, range.lastSecond);
+    auto [first, last] =
+        PlotRenderer::ReadingsIn(*data.file, recording, range.firstSecond, range.lastSecond);
     // The readings just outside, so that the lines run on to the plot's edges.
     if (first > begin) {
         const Reading& outside = readings[first - 1];
-        columns.push_back({xOf(outside), MinMax::Of(outside), outside, outside});
+        add({xOf(outside), MinMax::Of(outside), outside, outside});
     }
     for (int x = 0; x < area.width() && first < last; ++x) {
         const double columnEnd = range.firstSecond + (x + 1) * secondsPerPixel;
         std::size_t next = first;
-        while (next < last && readings[next].seconds < columnEnd && next - first < 8) {
+        // The last column holds the reading at the view's very end, too.
+        if (x + 1 == area.width()) {
+            next = last;
+        }
+        while (next < last && readings[next].Seconds() < columnEnd && next - first < 8) {
             ++next;
         }
-        if (next < last && readings[next].seconds < columnEnd) {
-            next = IndicesIn(*data.file, recording, columnEnd, range.lastSecond).first;
+        if (next < last && readings[next].Seconds() < columnEnd) {
+            next = IndicesBefore(*data.file, recording, columnEnd, range.lastSecond).first;
         }
         if (next > first) {
-            columns.push_back({next - first == 1 ? xOf(readings[first]) : area.left() + x + 0.5,
-                               data.pyramid->Query(readings, first, next), readings[first],
-                               readings[next - 1]});
+            add({next - first == 1 ? xOf(readings[first]) : area.left() + x + 0.5,
+                 data.pyramid->Query(readings, first, next), readings[first], readings[next - 1]});
         }
         first = next;
     }
     if (last < end) {
         const Reading& outside = readings[last];
-        columns.push_back({xOf(outside), MinMax::Of(outside), outside, outside});
+        add({xOf(outside), MinMax::Of(outside), outside, outside});
     }
     return columns;
 }
@@ -110,13 +144,18 @@ void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QCol
     lines.reserve(columns.size() * 2);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& column = columns[i];
-        if (i > 0) {
+        const bool joinedBefore = i > 0 && !column.afterGap;
+        const bool joinedAfter = i + 1 < columns.size() && !columns[i + 1].afterGap;
+        if (joinedBefore) {
             lines.emplace_back(columns[i - 1].x, last(columns[i - 1]), column.x, first(column));
         }
         const double y0 = low(column);
         const double y1 = high(column);
         if (y0 != y1) {
             lines.emplace_back(column.x, y0, column.x, y1);
+        } else if (!joinedBefore && !joinedAfter) {
+            // A piece of one reading: a dot, so that it shows.
+            lines.emplace_back(column.x - 1, y0, column.x + 1, y0);
         }
     }
     painter.setPen(QPen(color, 1.5));
@@ -145,7 +184,10 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
             return metrics.horizontalAdvance(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         },
-        data.overlay ? std::nullopt : data.firstDate);
+        data.overlay ? std::nullopt : data.firstDate,
+        data.overlay
+            ? ClockShift{}
+            : [&](std::int64_t second) { return PlotRenderer::ClockShiftAt(*data.file, second); });
     // Overlaid, the axis counts the time since each recording's start.
     for (TimeTick& tick : timeTicks) {
         if (data.overlay && !tick.day.empty()) {
@@ -216,13 +258,46 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
                      ohmsTitle);
 }
 
+// Where the wall clock stepped (in autumn, say), a dashed line and the step.
+void DrawClockChanges(QPainter& painter, const QRect& area, const PlotData& data,
+                      const PlotRange& range) {
+    const RecordingFile& file = *data.file;
+    const QFontMetrics metrics = painter.fontMetrics();
+    std::int32_t before = 0;
+    for (const UtcOffsetFrom& change : file.clockShifts) {
+        const std::int32_t step = change.seconds - before;
+        before = change.seconds;
+        if (change.firstReading == 0 || change.firstReading >= file.readings.size()) {
+            continue;
+        }
+        // Halfway between the readings either side of the step.
+        const double second = (file.readings[change.firstReading - 1].Seconds() +
+                               file.readings[change.firstReading].Seconds()) /
+                              2;
+        if (second < range.firstSecond || second > range.lastSecond) {
+            continue;
+        }
+        const double x = area.left() + (second - range.firstSecond) /
+                                           (range.lastSecond - range.firstSecond) * area.width();
+        painter.setPen(QPen(kClockChangeColor, 1, Qt::DashLine));
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        const std::int32_t minutes = (step < 0 ? -step : step) / 60;
+        const QString label = QObject::tr("clock %1%2:%3")
+                                  .arg(step < 0 ? QStringLiteral("−") : QStringLiteral("+"))
+                                  .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                  .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        painter.setPen(kClockChangeColor);
+        painter.drawText(QPointF(x + 3, area.top() + metrics.ascent() + 2), label);
+    }
+}
+
 // Least and greatest temperature and resistance of what lies in the time span.
 std::optional<MinMax> ExtremesIn(const PlotData& data, double from, double to) {
     std::optional<MinMax> extremes;
     for (const std::size_t index : data.recordings) {
         const double shift = PlotRenderer::Shift(data, index);
-        const auto [first, last] =
-            IndicesIn(*data.file, data.file->recordings[index], from + shift, to + shift);
+        const auto [first, last] = PlotRenderer::ReadingsIn(
+            *data.file, data.file->recordings[index], from + shift, to + shift);
         if (first < last) {
             const MinMax found = data.pyramid->Query(data.file->readings, first, last);
             if (extremes) {
@@ -299,7 +374,26 @@ double PlotRenderer::Shift(const PlotData& data, std::size_t recording) {
     }
     const std::span<const Reading> readings =
         data.file->ReadingsOf(data.file->recordings[recording]);
-    return readings.empty() ? 0 : readings.front().seconds;
+    return readings.empty() ? 0 : readings.front().Seconds();
+}
+
+std::pair<std::size_t, std::size_t> PlotRenderer::ReadingsIn(const RecordingFile& file,
+                                                             const Recording& recording,
+                                                             double from, double to) {
+    // A reading's time is whole milliseconds: one at either end of the view
+    // is in it, whatever the rounding of the view's ends.
+    return IndicesBefore(file, recording, from - kHalfMillisecond, to + kHalfMillisecond);
+}
+
+std::int64_t PlotRenderer::ClockShiftAt(const RecordingFile& file, double second) {
+    if (file.clockShifts.empty()) {
+        return 0;
+    }
+    const auto after =
+        std::upper_bound(file.readings.begin(), file.readings.end(), second,
+                         [](double s, const Reading& reading) { return s < reading.Seconds(); });
+    const auto reading = static_cast<std::size_t>(after - file.readings.begin());
+    return file.ClockShiftOf(reading == 0 ? 0 : reading - 1);
 }
 
 QColor PlotRenderer::RecordingColor(const PlotData& data, std::size_t recording) {
@@ -319,8 +413,8 @@ PlotRange PlotRenderer::FitAll(const PlotData& data) {
         if (readings.empty()) {
             continue;
         }
-        const double first = readings.front().seconds - Shift(data, index);
-        const double last = readings.back().seconds - Shift(data, index);
+        const double first = readings.front().Seconds() - Shift(data, index);
+        const double last = readings.back().Seconds() - Shift(data, index);
         range.firstSecond = any ? std::min(range.firstSecond, first) : first;
         range.lastSecond = any ? std::max(range.lastSecond, last) : last;
         any = true;
@@ -396,6 +490,9 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
             [&](const Column& c) { return t(c.extremes.maxMilliCelsius); },
             [&](const Column& c) { return t(c.first.milliCelsius); },
             [&](const Column& c) { return t(c.last.milliCelsius); });
+    }
+    if (!data.overlay) {
+        DrawClockChanges(painter, area, data, range);
     }
     painter.restore();
     if (several) {

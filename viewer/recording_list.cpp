@@ -32,8 +32,9 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString StartText(std::int32_t seconds, std::optional<std::int64_t> firstDate) {
-    return Text(firstDate ? DateAndTimeText(*firstDate, seconds) : TimeOfDayText(seconds));
+QString StartText(std::int64_t milliseconds, std::optional<std::int64_t> firstDate) {
+    return Text(firstDate ? DateAndTimeText(*firstDate, milliseconds)
+                          : TimeOfDayText(milliseconds));
 }
 
 } // namespace
@@ -78,8 +79,8 @@ void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
     const bool any = summary.readings > 0;
     const QString none = QStringLiteral("–");
     setItem(row, 0, Cell(QString::number(index + 1)));
-    setItem(row, 1, Cell(any ? StartText(summary.startSeconds, m_firstDate) : none));
-    setItem(row, 2, Cell(any ? Text(DurationText(summary.durationSeconds)) : none));
+    setItem(row, 1, Cell(any ? StartText(summary.startMilliseconds, m_firstDate) : none));
+    setItem(row, 2, Cell(any ? Text(DurationText(summary.durationMilliseconds)) : none));
     setItem(row, 3, Cell(QString::number(summary.readings)));
     const double mean =
         m_fahrenheit ? CelsiusToFahrenheit(summary.meanCelsius) : summary.meanCelsius;

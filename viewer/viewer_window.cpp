@@ -276,20 +276,21 @@ void ViewerWindow::ChooseDate() {
         return;
     }
     const std::size_t index = chosen.back();
-    const std::int64_t start = file.ReadingsOf(file.recordings[index]).front().seconds;
+    // The day of the wall clock, in seconds on the timeline.
+    const std::int64_t start = file.WallClockOf(file.recordings[index].firstReading) / 1000;
     // QDate counts Julian days; the plot counts days since 1970-01-01.
     const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
     const std::int64_t offered =
         m_firstDate ? *m_firstDate + DayOf(start)
                     : AssumedStartDate(
                           QFileInfo(m_source->Path()).lastModified().date().toJulianDay() - epoch,
-                          file.readings.back().seconds, start);
-    const std::optional<QDate> date = DateDialog::Ask(
-        this,
-        tr("Recording %1, at %2,")
-            .arg(index + 1)
-            .arg(QString::fromStdString(TimeOfDayText(static_cast<std::int32_t>(start)))),
-        QDate::fromJulianDay(offered + epoch), !m_firstDate);
+                          file.WallClockOf(file.readings.size() - 1) / 1000, start);
+    const std::optional<QDate> date =
+        DateDialog::Ask(this,
+                        tr("Recording %1, at %2,")
+                            .arg(index + 1)
+                            .arg(QString::fromStdString(TimeOfDayText(start * 1000))),
+                        QDate::fromJulianDay(offered + epoch), !m_firstDate);
     if (date) {
         SetFirstDate(FirstDateFor(date->toJulianDay() - epoch, start));
     }
@@ -383,7 +384,7 @@ void ViewerWindow::ShowProblemPlace(int index) {
             m_recordings->model()->index(static_cast<int>(place->first), 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    m_plot->CenterOn(file.readings[place->second].seconds);
+    m_plot->CenterOn(file.readings[place->second].Seconds());
 }
 
 void ViewerWindow::ShowProgress(int permille) {

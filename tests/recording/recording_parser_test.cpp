@@ -17,7 +17,7 @@ std::string Outline(const RecordingFile& file) {
     for (const Recording& recording : file.recordings) {
         out << "R" << recording.headerLine << (recording.Ended() ? " ended:" : " open:");
         for (const Reading& reading : file.ReadingsOf(recording)) {
-            out << " " << reading.seconds << "/" << reading.milliCelsius << "/"
+            out << " " << reading.milliseconds / 1000 << "/" << reading.milliCelsius << "/"
                 << reading.milliOhms;
         }
         out << "\n";
@@ -38,8 +38,8 @@ std::string ParseWhole(const std::string& bytes) {
 
 std::string SummaryText(std::size_t number, const RecordingSummary& summary) {
     std::ostringstream out;
-    out << "#" << number << " " << summary.readings << " from " << summary.startSeconds << " for "
-        << summary.durationSeconds << " in " << summary.minMilliCelsius << ".."
+    out << "#" << number << " " << summary.readings << " from " << summary.startMilliseconds / 1000 << " for "
+        << summary.durationMilliseconds / 1000 << " in " << summary.minMilliCelsius << ".."
         << summary.maxMilliCelsius << " mean " << summary.meanCelsius
         << (summary.ended ? " ended\n" : " open\n");
     return out.str();
@@ -241,10 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kHeader + "23:59:59 +1.000     +2.000   \r\n00:00:00 +1.000     +2.000   \r\n" +
                       kEnd,
                   "R1 ended: 86399/1000/2000 86400/1000/2000\n"},
+        // The timeline goes on in real time, an hour further than the clock reads.
         ParseCase{"AClockSetBackAnHour",
                   kHeader + "02:00:00 +1.000     +2.000   \r\n01:00:01 +1.000     +2.000   \r\n" +
                       kEnd,
-                  "R1 ended: 7200/1000/2000 3601/1000/2000\n"},
+                  "R1 ended: 7200/1000/2000 7201/1000/2000\n"},
         ParseCase{"ALaterRecordingEarlierInTheDay",
                   kHeader + "14:00:00 +1.000     +2.000   \r\n" + kEnd + kHeader +
                       "13:00:00 +1.000     +2.000   \r\n" + kEnd,

@@ -88,8 +88,8 @@ TEST_F(DayFolder, IsReadAsOneSeriesInDayOrderNamingTheFileOfEachProblem) {
     const RecordingFile& file = read.parser->File();
     ASSERT_EQ(file.recordings.size(), 2U);
     ASSERT_EQ(file.readings.size(), 3U);
-    EXPECT_EQ(file.readings[1].seconds, 86399);
-    EXPECT_EQ(file.readings[2].seconds, 86400);
+    EXPECT_EQ(file.readings[1].milliseconds, 86'399'500);
+    EXPECT_EQ(file.readings[2].milliseconds, 86'400'500);
     EXPECT_EQ(read.parser->FirstDate(),
               DaysSince1970(std::chrono::year(2026) / std::chrono::December / 16));
     ASSERT_EQ(file.problems.size(), 1U);
@@ -125,9 +125,9 @@ TEST(DailyFileExport, KeepsEachRowsOffsetFromUtc) {
     std::ostringstream out;
     WriteCsv(out, parser.File(), chosen, {}, parser.FirstDate());
     const std::string csv = out.str();
-    const std::size_t summer = csv.find(",2026-10-25T02:30:00+02:00\r\n");
+    const std::size_t summer = csv.find(",2026-10-25T02:30:00.000+02:00,");
     EXPECT_NE(summer, std::string::npos) << csv;
-    EXPECT_NE(csv.find(",2026-10-25T02:30:00+01:00\r\n", summer + 1), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",2026-10-25T02:30:00.000+01:00,", summer + 1), std::string::npos) << csv;
 }
 
 } // namespace
