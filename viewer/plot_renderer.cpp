@@ -185,7 +185,7 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         },
         data.overlay ? std::nullopt : data.firstDate,
-        data.overlay
+        data.overlay || data.file == nullptr
             ? ClockShift{}
             : [&](std::int64_t second) { return PlotRenderer::ClockShiftAt(*data.file, second); });
     // Overlaid, the axis counts the time since each recording's start.

@@ -23,9 +23,9 @@ const std::string kFileBytes = "old text\r\n"
                                "08:00:00 +1.000     +2.000   \r\n";
 
 const std::string kSummary =
-    "  #  start     duration      readings      min C      max C     mean C  ended\n"
-    "  1  23:59:59  00:00:02             2     -0.002     23.456     11.727  yes\n"
-    "  2  08:00:00  00:00:00             1      1.000      1.000      1.000  no\n";
+    "  #  start         duration          readings      min C      max C     mean C  ended\n"
+    "  1  23:59:59.000  00:00:02.000             2     -0.002     23.456     11.727  yes\n"
+    "  2  08:00:00.000  00:00:00.000             1      1.000      1.000      1.000  no\n";
 
 // Two days of the logger's, the second with a line that is no row.
 const std::string kDay1 = "time,celsius,ohms\r\n"
@@ -36,9 +36,9 @@ const std::string kDay2 = "time,celsius,ohms\r\n"
                           "2026-12-17T00:00:00.500+01:00,23.502,1091.242\r\n";
 
 const std::string kCsvHeader = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n";
-const std::string kFirstRows = "1,23:59:59,0,23.456,74.221,1091.347\r\n"
-                               "1,00:00:01,2,-0.002,31.996,980.000\r\n";
-const std::string kSecondRows = "2,08:00:00,0,1.000,33.800,2.000\r\n";
+const std::string kFirstRows = "1,23:59:59.000,0.000,23.456,74.221,1091.347\r\n"
+                               "1,00:00:01.000,2.000,-0.002,31.996,980.000\r\n";
+const std::string kSecondRows = "2,08:00:00.000,0.000,1.000,33.800,2.000\r\n";
 
 std::string Bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -207,12 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
             "SummaryOfDays",
             {"--summary", "<DAYS>"},
             0,
-            "  #  start                duration      readings      min C      max C     mean C  "
-            "ended\n"
-            "  1  2026-12-16 23:59:58  00:00:01             2     23.500     23.501     23.500  "
-            "yes\n"
-            "  2  2026-12-17 00:00:00  00:00:00             1     23.502     23.502     23.502  "
-            "no\n",
+            "  #  start                    duration          readings      min C      max C     "
+            "mean C  ended\n"
+            "  1  2026-12-16 23:59:58.500  00:00:01.000             2     23.500     23.501     "
+            "23.500  yes\n"
+            "  2  2026-12-17 00:00:00.500  00:00:00.000             1     23.502     23.502     "
+            "23.502  no\n",
             "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
             ""},
         CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
@@ -220,10 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "",
                     "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
-                    "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
-                    "1,23:59:58,0,23.500,74.300,1091.234,2026-12-16T23:59:58+01:00\r\n"
-                    "1,23:59:59,1,23.501,74.302,1091.238,2026-12-16T23:59:59+01:00\r\n"
-                    "2,00:00:00,0,23.502,74.304,1091.242,2026-12-17T00:00:00+01:00\r\n"},
+                    "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
+                    "1,23:59:58.500,0.000,23.500,74.300,1091.234,2026-12-16T23:59:58.500+01:00,"
+                    "1797461998500\r\n"
+                    "1,23:59:59.500,1.000,23.501,74.302,1091.238,2026-12-16T23:59:59.500+01:00,"
+                    "1797461999500\r\n"
+                    "2,00:00:00.500,0.000,23.502,74.304,1091.242,2026-12-17T00:00:00.500+01:00,"
+                    "1797462000500\r\n"},
         CommandCase{"CsvOverADayItReads",
                     {"--csv", "<DAY1>", "<DAYS>"},
                     2,

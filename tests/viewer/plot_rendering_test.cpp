@@ -116,8 +116,8 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     ASSERT_TRUE(visibleRows.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = visibleRows.readAll().split('\n');
     ASSERT_EQ(rows.size(), 62);
-    EXPECT_TRUE(rows[1].startsWith("1,10:05:00,300,"));
-    EXPECT_TRUE(rows[60].startsWith("1,10:05:59,359,"));
+    EXPECT_TRUE(rows[1].startsWith("1,10:05:00.000,300.000,"));
+    EXPECT_TRUE(rows[60].startsWith("1,10:05:59.000,359.000,"));
 
     // Overlaid, both recordings start at 0.
     window.OverlayAction()->setChecked(true);
@@ -143,9 +143,9 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     written.setFileName(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << QFileInfo(csv).size();
     const QByteArray title = written.readLine();
-    EXPECT_TRUE(title.endsWith(",timestamp\r\n"));
+    EXPECT_TRUE(title.endsWith(",timestamp,unix_ms\r\n"));
     const QByteArray row = written.readLine();
-    EXPECT_TRUE(row.contains(",2024-10-04T10:00:00"));
+    EXPECT_TRUE(row.contains(",2024-10-04T10:00:00.000+"));
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
     EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
@@ -170,8 +170,8 @@ TEST(ViewerWindow, ShowsAFolderOfDailyFilesWithTheirDates) {
     window.Open(folder.path());
     ASSERT_TRUE(loaded.wait(5000));
     ASSERT_EQ(window.Recordings()->rowCount(), 2);
-    EXPECT_EQ(window.Recordings()->item(0, 1)->text(), "2026-12-16 23:59:59");
-    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "2026-12-17 00:00:00");
+    EXPECT_EQ(window.Recordings()->item(0, 1)->text(), "2026-12-16 23:59:59.500");
+    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "2026-12-17 00:00:00.500");
     ASSERT_EQ(window.Problems()->count(), 1);
     EXPECT_EQ(window.Problems()->item(0)->text(),
               "teskvarnol-2026-12-17.csv, line 2: unknown line: garbage");
@@ -187,8 +187,9 @@ TEST(ViewerWindow, ShowsAFolderOfDailyFilesWithTheirDates) {
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(),
-              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
-              "2,00:00:00,0,23.502,74.304,1091.242,2026-12-17T00:00:00+01:00\r\n");
+              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
+              "2,00:00:00.500,0.000,23.502,74.304,1091.242,2026-12-17T00:00:00.500+01:00,"
+              "1797462000500\r\n");
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
                      Qt::NoModifier);
     QApplication::sendEvent(&plot, &move);
     ASSERT_FALSE(readout.isEmpty());
-    EXPECT_EQ(readout.last().at(0).toString(), "day 1 01:15:00  26.000 °C  1000.000 Ω");
+    EXPECT_EQ(readout.last().at(0).toString(), "day 1 01:15:00.000  26.000 °C  1000.000 Ω");
 }
 
 TEST_F(PlotInteraction, TheReadoutFollowsTheUnitAndTheViewWithoutAMove) {
@@ -116,9 +116,9 @@ TEST_F(PlotInteraction, TwoCursorsTellTheDifferencesBetweenThem) {
     ASSERT_TRUE(plot.Cursors()[0] && plot.Cursors()[1]);
     // 20 + 4010 % 7 = 26 °C and 1000 + 4010 % 5 = 1000 Ω; then 20 + 4070 % 7 = 23, 1000 Ω.
     EXPECT_EQ(plot.CursorsText().toStdString(),
-              "A: day 1 01:06:50  26.000 °C  1000.000 Ω\n"
-              "B: day 1 01:07:50  23.000 °C  1000.000 Ω\n"
-              "Δt 00:01:00  ΔT -3.000 °C  ΔR 0.000 Ω  ΔT/Δt -3.0000 °C/min");
+              "A: day 1 01:06:50.000  26.000 °C  1000.000 Ω\n"
+              "B: day 1 01:07:50.000  23.000 °C  1000.000 Ω\n"
+              "Δt 00:01:00.000  ΔT -3.000 °C  ΔR 0.000 Ω  ΔT/Δt -3.0000 °C/min");
     QTest::keyClick(&plot, Qt::Key_Escape);
     EXPECT_FALSE(plot.Cursors()[0] || plot.Cursors()[1]);
 }
