@@ -34,7 +34,7 @@ bool InSecondPass(const RecordingFile& file, std::size_t reading) {
     const std::int32_t before = after - 1 == file.clockShifts.begin() ? 0 : (after - 2)->seconds;
     constexpr std::int64_t kHour = 3'600'000;
     return change.seconds < before &&
-           file.readings[reading].milliseconds - file.readings[change.firstReading].milliseconds <
+           file.readings[reading].Milliseconds() - file.readings[change.firstReading].Milliseconds() <
                kHour;
 }
 
@@ -79,7 +79,7 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const Read
         const std::span<const Reading> readings = file.ReadingsOf(recording);
         // Real time elapsed: by the instants once they are known, which
         // bridge the hour the clock skips in spring.
-        std::int64_t start = readings.empty() ? 0 : readings.front().milliseconds;
+        std::int64_t start = readings.empty() ? 0 : readings.front().Milliseconds();
         if (timestamp && !readings.empty()) {
             start = timestamp->UnixMilliseconds(file.WallClockOf(recording.firstReading),
                                                 utcOffsetOf(recording.firstReading));
@@ -95,7 +95,7 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const Read
             *p++ = ',';
             const std::int32_t utcOffset = timestamp ? utcOffsetOf(i) : 0;
             const std::int64_t instant =
-                timestamp ? timestamp->UnixMilliseconds(wall, utcOffset) : reading.milliseconds;
+                timestamp ? timestamp->UnixMilliseconds(wall, utcOffset) : reading.Milliseconds();
             p = WriteMilli(p, instant - start);
             *p++ = ',';
             p = WriteMilli(p, reading.milliCelsius);

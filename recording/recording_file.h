@@ -121,7 +121,7 @@ struct RecordingFile {
     // The wall clock in milliseconds on the file's timeline (days from its first
     // midnight) of a reading.
     std::int64_t WallClockOf(std::size_t reading) const {
-        return readings[reading].milliseconds + std::int64_t{ClockShiftOf(reading)} * 1000;
+        return readings[reading].Milliseconds() + std::int64_t{ClockShiftOf(reading)} * 1000;
     }
     // The name of the file that holds the line of the series and the line's number
     // in it; for a single file, no name and the line as it is.

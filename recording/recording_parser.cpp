@@ -423,7 +423,7 @@ bool RecordingParser::Join(RecordingParser&& next) {
         next.m_room.data() != nullptr ? std::span<const Reading>(next.m_room.first(next.m_roomUsed))
                                       : std::span<const Reading>(joined.readings);
     const auto shiftedReading = [&](const Reading& reading) {
-        return Reading{reading.milliseconds + shift, reading.milliCelsius, reading.milliOhms};
+        return Reading{reading.Milliseconds() + shift, reading.milliCelsius, reading.milliOhms};
     };
     if (m_room.data() != nullptr && next.m_room.data() == m_room.data() + m_room.size()) {
         // Next's room follows this one in the same buffer: its readings move

@@ -4,7 +4,7 @@ RecordingSummary Summarise(const RecordingFile& file, const Recording& recording
     RecordingTotals totals;
     std::size_t count = 0;
     for (const Reading& reading : file.ReadingsOf(recording)) {
-        totals.Add(count++, reading.milliseconds, reading.milliCelsius);
+        totals.Add(count++, reading.Milliseconds(), reading.milliCelsius);
     }
     if (recording.readingCount > 0) {
         totals.firstClockShift = file.ClockShiftOf(recording.firstReading);

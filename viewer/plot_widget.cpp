@@ -299,7 +299,7 @@ QString PlotWidget::CursorsText() const {
     if (m_cursors[0] && m_cursors[1]) {
         const Reading& a = CursorReading(0);
         const Reading& b = CursorReading(1);
-        const std::int64_t milliseconds = b.milliseconds - a.milliseconds;
+        const std::int64_t milliseconds = b.Milliseconds() - a.Milliseconds();
         const double kelvin = PlotRenderer::Temperature(m_data, b.milliCelsius) -
                               PlotRenderer::Temperature(m_data, a.milliCelsius);
         const QString unit = m_data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");

@@ -37,7 +37,7 @@ void CheckInvariants(const LoggerCsvParser& parser) {
     }
     Check(file.readings.size() + otherLines.size() == parser.LinesRead());
     for (const Reading& reading : file.readings) {
-        Check(reading.milliseconds >= 0);
+        Check(reading.Milliseconds() >= 0);
     }
     Check(file.readings.empty() == !parser.FirstDate().has_value());
     // Each reading has its row's offset from UTC.

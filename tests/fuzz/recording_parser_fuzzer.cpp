@@ -51,7 +51,7 @@ void CheckInvariants(const RecordingParser& parser) {
     }
     Check(file.readings.size() + otherLines.size() == parser.LinesRead());
     for (std::size_t i = 1; i < file.readings.size(); ++i) {
-        Check(file.readings[i].milliseconds >= 0);
+        Check(file.readings[i].Milliseconds() >= 0);
     }
 }
 

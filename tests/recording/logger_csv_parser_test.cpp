@@ -63,8 +63,8 @@ TEST(LoggerCsvParser, ReadsAFolderOfDaysAsOneSeriesARecordingADay) {
     ASSERT_EQ(file.recordings.size(), 2U);
     EXPECT_TRUE(file.problems.empty());
     ASSERT_EQ(file.readings.size(), 3U);
-    EXPECT_EQ(file.readings[0].milliseconds, 86'398'500);
-    EXPECT_EQ(file.readings[2].milliseconds, 86'400'500);
+    EXPECT_EQ(file.readings[0].Milliseconds(), 86'398'500);
+    EXPECT_EQ(file.readings[2].Milliseconds(), 86'400'500);
     EXPECT_EQ(file.readings[2].milliCelsius, 23502);
     EXPECT_EQ(file.recordings[1].headerLine, 4U);
     EXPECT_EQ(file.recordings[1].firstReading, 2U);

@@ -17,7 +17,7 @@ std::string Outline(const RecordingFile& file) {
     for (const Recording& recording : file.recordings) {
         out << "R" << recording.headerLine << (recording.Ended() ? " ended:" : " open:");
         for (const Reading& reading : file.ReadingsOf(recording)) {
-            out << " " << reading.milliseconds / 1000 << "/" << reading.milliCelsius << "/"
+            out << " " << reading.Milliseconds() / 1000 << "/" << reading.milliCelsius << "/"
                 << reading.milliOhms;
         }
         out << "\n";

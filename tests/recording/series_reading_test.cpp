@@ -88,8 +88,8 @@ TEST_F(DayFolder, IsReadAsOneSeriesInDayOrderNamingTheFileOfEachProblem) {
     const RecordingFile& file = read.parser->File();
     ASSERT_EQ(file.recordings.size(), 2U);
     ASSERT_EQ(file.readings.size(), 3U);
-    EXPECT_EQ(file.readings[1].milliseconds, 86'399'500);
-    EXPECT_EQ(file.readings[2].milliseconds, 86'400'500);
+    EXPECT_EQ(file.readings[1].Milliseconds(), 86'399'500);
+    EXPECT_EQ(file.readings[2].Milliseconds(), 86'400'500);
     EXPECT_EQ(read.parser->FirstDate(),
               DaysSince1970(std::chrono::year(2026) / std::chrono::December / 16));
     ASSERT_EQ(file.problems.size(), 1U);

@@ -66,7 +66,7 @@ TEST_P(TimeModel, PlacesEachReadingAtItsInstant) {
     }
     // The timeline never runs back.
     for (std::size_t i = 1; i < file.readings.size(); ++i) {
-        EXPECT_LT(file.readings[i - 1].milliseconds, file.readings[i].milliseconds) << i;
+        EXPECT_LT(file.readings[i - 1].Milliseconds(), file.readings[i].Milliseconds()) << i;
     }
     std::ostringstream out;
     const std::vector<std::size_t> all{0};

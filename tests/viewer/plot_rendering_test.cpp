@@ -75,6 +75,42 @@ TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
     EXPECT_TRUE(!step.empty() && near({step.front()}, y(0.75)) && near({step.back()}, y(0.25)));
 }
 
+// An instrument away for an hour: ten minutes, an hour and ten minutes later
+// ten more, all at 25 °C. Nothing is drawn across the hour, as if measured.
+TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    for (const int from : {10 * 60, 11 * 60 + 10}) {
+        for (int second = 0; second < 600; ++second) {
+            const int minute = from + second / 60;
+            char line[64];
+            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
+                          minute % 60, second % 60);
+            bytes += line;
+        }
+    }
+    RecordingParser parser;
+    parser.Feed(bytes);
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
+    const PlotRange range = PlotRenderer::FitAll(data);
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, range);
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    const auto xAt = [&](double second) {
+        return static_cast<int>(area.left() + (second - range.firstSecond) /
+                                                  (range.lastSecond - range.firstSecond) *
+                                                  area.width());
+    };
+    for (const QColor& color : {PlotRenderer::kTemperatureColor, PlotRenderer::kOhmsColor}) {
+        EXPECT_FALSE(RowsOf(image, xAt(10 * 3600 + 300), color).empty());
+        EXPECT_TRUE(RowsOf(image, xAt(10 * 3600 + 2400), color).empty());
+        EXPECT_FALSE(RowsOf(image, xAt(11 * 3600 + 900), color).empty());
+    }
+}
+
 TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     QTemporaryDir folder;
     const QString path = folder.filePath("U_data.txt");
