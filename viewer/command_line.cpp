@@ -17,12 +17,15 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kUnreadable = 1;
 constexpr int kBadArguments = 2;
+// As OUT: the CSV goes to standard output.
+constexpr std::string_view kStandardOutput = "-";
 
 constexpr const char* kUsage =
     "usage: teskvarnol-viewer [FILE]\n"
     "       teskvarnol-viewer --summary FILE\n"
     "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
-    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n";
+    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
+    "OUT - is standard output.\n";
 
 ViewerArguments Bad(std::string error) {
     ViewerArguments arguments;
@@ -152,7 +155,7 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     case ViewerArguments::Mode::Csv:
         break;
     }
-    if (arguments.mode == ViewerArguments::Mode::Csv &&
+    if (arguments.mode == ViewerArguments::Mode::Csv && arguments.csvOut != kStandardOutput &&
         IsSameFile(PathOf(arguments.file), PathOf(arguments.csvOut))) {
         err << "teskvarnol-viewer: " << arguments.csvOut << " is the recording file "
             << arguments.file << "; the export would overwrite it\n";
@@ -184,14 +187,19 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
         chosen.resize(file.recordings.size());
         std::iota(chosen.begin(), chosen.end(), std::size_t{0});
     }
+    const ExportWriter writeCsv = [&](QIODevice& device) {
+        DeviceStream csv(device);
+        WriteCsv(csv, file, chosen, {}, read.parser->FirstDate());
+        return csv ? ExportResult::Written : ExportResult::Failed;
+    };
+    QString reason;
     const ExportResult written =
-        ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), [&](QIODevice& device) {
-            DeviceStream csv(device);
-            WriteCsv(csv, file, chosen, {}, read.parser->FirstDate());
-            return csv ? ExportResult::Written : ExportResult::Failed;
-        });
+        arguments.csvOut == kStandardOutput
+            ? ExportToStandardOutput(writeCsv, &reason)
+            : ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), writeCsv, &reason);
     if (written != ExportResult::Written) {
-        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << "\n";
+        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << ": "
+            << reason.toStdString() << "\n";
         return kUnreadable;
     }
     return kDone;

@@ -4,13 +4,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -145,7 +148,8 @@ const std::string kUsage = "usage: teskvarnol-viewer [FILE]\n"
                            "       teskvarnol-viewer --summary FILE\n"
                            "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
                            "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of "
-                           "them.\n";
+                           "them.\n"
+                           "OUT - is standard output.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -238,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--csv", "<NOWHERE>", "<FILE>"},
                     1,
                     "",
-                    kProblems + "teskvarnol-viewer: cannot write <NOWHERE>\n",
+                    kProblems +
+                        "teskvarnol-viewer: cannot write <NOWHERE>: No such file or directory\n",
                     ""},
         CommandCase{"SummaryWithoutFile",
                     {"--summary"},
@@ -308,6 +313,86 @@ TEST(CommandLineExport, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 0);
     EXPECT_EQ(Bytes(out), kCsvHeader + kFirstRows + kSecondRows);
 }
+
+// Targets that are not regular files are written straight through, never
+// replaced: a device stays a device (as root, too, who could rename over it), a
+// FIFO stays a FIFO, and - is standard output.
+enum class Target { StandardOutput, Null, Full, Fifo, MissingFolder };
+
+struct TargetCase {
+    const char* name;
+    Target target;
+    int status;
+    // What standard output, or a reader of the FIFO, gets.
+    std::string received;
+    // The end of standard error.
+    std::string errorEnd;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportTarget : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(ExportTarget, IsWrittenThroughAndKeepsItsKind) {
+    const TargetCase& c = GetParam();
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("U_data.txt").toStdString();
+    std::ofstream(file, std::ios::binary) << kFileBytes;
+    std::string out = "-";
+    std::filesystem::file_type kind = std::filesystem::file_type::not_found;
+    if (c.target == Target::Null || c.target == Target::Full) {
+        // The machine's own memory devices, made in the test's folder so that
+        // /dev is never touched.
+        out = folder.filePath(c.target == Target::Null ? "null" : "full").toStdString();
+        if (mknod(out.c_str(), S_IFCHR | 0666, makedev(1, c.target == Target::Null ? 3 : 7)) != 0) {
+            GTEST_SKIP() << "no right to make a device here: " << std::strerror(errno);
+        }
+        kind = std::filesystem::file_type::character;
+    } else if (c.target == Target::Fifo) {
+        out = folder.filePath("fifo").toStdString();
+        ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+        kind = std::filesystem::file_type::fifo;
+    } else if (c.target == Target::MissingFolder) {
+        out = folder.filePath("no/such/folder/out.csv").toStdString();
+    }
+    QProcess program;
+    program.start(VIEWER_PATH,
+                  {"--csv", QString::fromStdString(out), QString::fromStdString(file)});
+    ASSERT_TRUE(program.waitForStarted());
+    std::string received;
+    if (c.target == Target::Fifo) {
+        std::ifstream fifo(out, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(fifo), std::istreambuf_iterator<char>());
+    }
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), c.status);
+    if (c.target == Target::StandardOutput) {
+        received = program.readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(received, c.received);
+    EXPECT_TRUE(program.readAllStandardError().toStdString().ends_with(c.errorEnd));
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::symlink_status(out, error).type(), kind);
+    // Nothing beside it: no temporary file left, none renamed.
+    const auto entries =
+        std::distance(std::filesystem::directory_iterator(folder.path().toStdString()),
+                      std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, kind == std::filesystem::file_type::not_found ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ExportTarget,
+                         ::testing::Values(TargetCase{"StandardOutput", Target::StandardOutput, 0,
+                                                      kCsvHeader + kFirstRows + kSecondRows, ""},
+                                           TargetCase{"NullDevice", Target::Null, 0, "", ""},
+                                           TargetCase{"FullDevice", Target::Full, 1, "",
+                                                      ": No space left on device\n"},
+                                           TargetCase{"Fifo", Target::Fifo, 0,
+                                                      kCsvHeader + kFirstRows + kSecondRows, ""},
+                                           TargetCase{"MissingFolder", Target::MissingFolder, 1, "",
+                                                      ": No such file or directory\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineProgram, SummarisesWithoutADisplay) {
     QTemporaryDir folder;
