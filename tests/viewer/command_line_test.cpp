@@ -1,6 +1,8 @@
 #include "tests/support/file_size_limit.h"
+#include "tests/support/time_zone.h"
 #include "viewer/command_line.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,12 +146,12 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
 }
 
 const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
-const std::string kUsage = "usage: teskvarnol-viewer [FILE]\n"
-                           "       teskvarnol-viewer --summary FILE\n"
-                           "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
-                           "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of "
-                           "them.\n"
-                           "OUT - is standard output.\n";
+const std::string kUsage =
+    "usage: teskvarnol-viewer [FILE]\n"
+    "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
+    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--] FILE\n"
+    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
+    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -219,6 +221,18 @@ INSTANTIATE_TEST_SUITE_P(
             "23.502  no\n",
             "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
             ""},
+        CommandCase{"NoSuchDate",
+                    {"--summary", "--date", "2026-02-30", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --date needs a date, YYYY-MM-DD, not 2026-02-30\n" + kUsage,
+                    ""},
+        CommandCase{"DateWithoutAnExport",
+                    {"--date", "2026-12-16", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --date goes with --summary or --csv\n" + kUsage,
+                    ""},
         CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
                     {"--csv", "<OUT>", "<DAYS>"},
                     0,
@@ -312,6 +326,34 @@ TEST(CommandLineExport, AFailedWriteLeavesTheOldFile) {
               2);
     EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 0);
     EXPECT_EQ(Bytes(out), kCsvHeader + kFirstRows + kSecondRows);
+}
+
+// A script gives the date of a U_data.txt to get its timestamps, and -- before
+// a file whose name starts with a dash.
+TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
+    const TimeZone zone("Europe/Berlin");
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    std::ofstream("-U_data.txt", std::ios::binary) << kFileBytes;
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments{"--csv",      "out.csv", "--date",
+                                             "2026-12-16", "--",      "-U_data.txt"};
+    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), 0) << err.str();
+    EXPECT_EQ(Bytes("out.csv"),
+              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
+              "1,23:59:59.000,0.000,23.456,74.221,1091.347,2026-12-16T23:59:59.000+01:00,"
+              "1797461999000\r\n"
+              "1,00:00:01.000,2.000,-0.002,31.996,980.000,2026-12-17T00:00:01.000+01:00,"
+              "1797462001000\r\n"
+              "2,08:00:00.000,0.000,1.000,33.800,2.000,2026-12-17T08:00:00.000+01:00,"
+              "1797490800000\r\n");
+    const std::vector<std::string> summary{"--summary", "--date", "2026-12-16", "--",
+                                           "-U_data.txt"};
+    std::ostringstream listed;
+    EXPECT_EQ(RunCommand(ParseArguments(summary), listed, err), 0);
+    EXPECT_NE(listed.str().find("  2  2026-12-17 08:00:00.000  "), std::string::npos)
+        << listed.str();
 }
 
 // Targets that are not regular files are written straight through, never
