@@ -33,9 +33,9 @@ bool InSecondPass(const RecordingFile& file, std::size_t reading) {
     const UtcOffsetFrom& change = *(after - 1);
     const std::int32_t before = after - 1 == file.clockShifts.begin() ? 0 : (after - 2)->seconds;
     constexpr std::int64_t kHour = 3'600'000;
-    return change.seconds < before &&
-           file.readings[reading].Milliseconds() - file.readings[change.firstReading].Milliseconds() <
-               kHour;
+    return change.seconds < before && file.readings[reading].Milliseconds() -
+                                              file.readings[change.firstReading].Milliseconds() <
+                                          kHour;
 }
 
 } // namespace

@@ -20,6 +20,8 @@ std::string_view Describe(ProblemKind kind) {
         return "unknown line";
     case ProblemKind::LongLine:
         return "line too long";
+    case ProblemKind::Utf16Text:
+        return "UTF-16 text (save the file as UTF-8 or ASCII)";
     }
     return "unknown line";
 }

@@ -33,6 +33,7 @@ enum class ProblemKind {
     ValueOutOfRange,
     UnknownLine,
     LongLine,
+    Utf16Text,
 };
 
 std::string_view Describe(ProblemKind kind);

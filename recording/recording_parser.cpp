@@ -15,6 +15,13 @@ constexpr std::int64_t kLastSecond = std::int64_t{1} << 50;
 constexpr std::size_t kExcerptLength = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A first line in UTF-16: its byte-order mark, or ASCII with a zero byte
+// before or after each character. An editor on another system may save so.
+bool LooksLikeUtf16(std::string_view text) {
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+           (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0'));
+}
+
 // Only the time of day is written. Between blocks any step back from one reading
 // to the next is a later day; inside a block a step back of more than half a day
 // is midnight, and a smaller one a clock set back.
@@ -305,6 +312,11 @@ void RecordingParser::ParseLine(std::string_view text) {
     // Editors that save as UTF-8 may put a byte-order mark before the first line.
     if (m_atFileStart && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
+    }
+    if (m_atFileStart && LooksLikeUtf16(text)) {
+        m_atFileStart = false;
+        AddProblem(ProblemKind::Utf16Text, text);
+        return;
     }
     m_atFileStart = false;
     ReadingLine reading;
