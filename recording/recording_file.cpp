@@ -22,6 +22,8 @@ std::string_view Describe(ProblemKind kind) {
         return "line too long";
     case ProblemKind::Utf16Text:
         return "UTF-16 text (save the file as UTF-8 or ASCII)";
+    case ProblemKind::UnreadableEntry:
+        return "not a readable daily file";
     }
     return "unknown line";
 }

@@ -34,11 +34,14 @@ enum class ProblemKind {
     UnknownLine,
     LongLine,
     Utf16Text,
+    UnreadableEntry,
 };
 
 std::string_view Describe(ProblemKind kind);
 
-// A line that gave no reading, or that broke the order of the blocks.
+// A line that gave no reading, or that broke the order of the blocks; or, on
+// line 0 before all others, an entry of a folder of daily files that could not
+// be read, the entry named in the excerpt.
 struct Problem {
     std::size_t line = 0;
     ProblemKind kind = ProblemKind::UnknownLine;

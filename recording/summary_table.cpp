@@ -48,7 +48,10 @@ void WriteProblems(std::ostream& out, std::string_view path, const RecordingFile
         if (!name.empty()) {
             out << '/' << name;
         }
-        out << ':' << line << ": " << Describe(problem.kind);
+        if (line != 0) {
+            out << ':' << line;
+        }
+        out << ": " << Describe(problem.kind);
         if (!problem.excerpt.empty()) {
             out << ": " << problem.excerpt;
         }

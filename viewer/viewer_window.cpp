@@ -354,9 +354,10 @@ void ViewerWindow::ShowProblems() {
                 : tr("%1, line %2")
                       .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
                       .arg(line);
-        QString text = tr("%1: %2").arg(
-            place, QString::fromUtf8(Describe(problem.kind).data(),
-                                     static_cast<qsizetype>(Describe(problem.kind).size())));
+        const QString what = QString::fromUtf8(
+            Describe(problem.kind).data(), static_cast<qsizetype>(Describe(problem.kind).size()));
+        // Line 0 is an entry of a folder, not a line.
+        QString text = line == 0 ? what : tr("%1: %2").arg(place, what);
         if (!problem.excerpt.empty()) {
             text += QStringLiteral(": ") + QString::fromStdString(problem.excerpt);
         }
