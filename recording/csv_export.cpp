@@ -38,19 +38,33 @@ bool InSecondPass(const RecordingFile& file, std::size_t reading) {
                                           kHour;
 }
 
+// The row from begin to end, written with points and commas, in the form's
+// separators.
+void InForm(char* begin, char* end, const CsvForm& form) {
+    for (char* c = begin; c != end; ++c) {
+        *c = *c == '.' ? form.decimal : *c == ',' ? form.separator : *c;
+    }
+}
+
 } // namespace
 
+CsvForm SpreadsheetForm(char decimal) {
+    return {decimal, decimal == ',' ? ';' : ',', true};
+}
+
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
-              const CsvProgress& progress, std::optional<std::int64_t> firstDate) {
+              const CsvProgress& progress, std::optional<std::int64_t> firstDate,
+              const CsvForm& form) {
     std::vector<ReadingRun> runs;
     for (const std::size_t index : recordings) {
         runs.push_back({index, 0, file.recordings.at(index).readingCount});
     }
-    return WriteCsv(out, file, std::span<const ReadingRun>(runs), progress, firstDate);
+    return WriteCsv(out, file, std::span<const ReadingRun>(runs), progress, firstDate, form);
 }
 
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const ReadingRun> runs,
-              const CsvProgress& progress, std::optional<std::int64_t> firstDate) {
+              const CsvProgress& progress, std::optional<std::int64_t> firstDate,
+              const CsvForm& form) {
     std::size_t total = 0;
     for (const ReadingRun& run : runs) {
         const Recording& recording = file.recordings.at(run.recording);
@@ -61,6 +75,9 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const Read
     }
     std::string buffer = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms";
     buffer += firstDate ? ",timestamp,unix_ms\r\n" : "\r\n";
+    if (form.spreadsheet) {
+        InForm(buffer.data(), buffer.data() + buffer.size(), form);
+    }
     std::optional<LocalTimestamp> timestamp;
     if (firstDate) {
         timestamp.emplace(*firstDate);
@@ -105,9 +122,19 @@ bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const Read
             p = WriteMilli(p, reading.milliOhms);
             if (timestamp) {
                 *p++ = ',';
+                char* const written = p;
                 p = timestamp->Write(p, wall, utcOffset);
+                if (form.spreadsheet) {
+                    constexpr std::ptrdiff_t kDateLength = 10;
+                    constexpr std::ptrdiff_t kOffsetLength = 6;
+                    written[kDateLength] = ' ';
+                    p -= kOffsetLength;
+                }
                 *p++ = ',';
                 p = Number(p, instant);
+            }
+            if (form.spreadsheet) {
+                InForm(row, p, form);
             }
             *p++ = '\r';
             *p++ = '\n';

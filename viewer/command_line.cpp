@@ -24,9 +24,11 @@ constexpr std::string_view kStandardOutput = "-";
 constexpr const char* kUsage =
     "usage: teskvarnol-viewer [FILE]\n"
     "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
-    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--] FILE\n"
+    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--spreadsheet]\n"
+    "                         [--] FILE\n"
     "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
-    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n";
+    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n"
+    "--spreadsheet writes the CSV in the number format of the locale, for spreadsheets.\n";
 
 ViewerArguments Bad(std::string error) {
     ViewerArguments arguments;
@@ -159,6 +161,8 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
             if (!parsed.recording) {
                 return Bad("--recording needs a number from 1 on, not " + arguments[i]);
             }
+        } else if (argument == "--spreadsheet") {
+            parsed.spreadsheet = true;
         } else if (argument == "--date") {
             if (!hasValue) {
                 return Bad("--date needs a date, YYYY-MM-DD");
@@ -177,6 +181,9 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
     }
     if (parsed.recording && parsed.mode != ViewerArguments::Mode::Csv) {
         return Bad("--recording goes with --csv");
+    }
+    if (parsed.spreadsheet && parsed.mode != ViewerArguments::Mode::Csv) {
+        return Bad("--spreadsheet goes with --csv");
     }
     if (parsed.firstDate && parsed.mode == ViewerArguments::Mode::Window) {
         return Bad("--date goes with --summary or --csv");
@@ -241,7 +248,8 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     const ExportWriter writeCsv = [&](QIODevice& device) {
         DeviceStream csv(device);
         WriteCsv(csv, file, chosen, {},
-                 read.parser->FirstDate() ? read.parser->FirstDate() : arguments.firstDate);
+                 read.parser->FirstDate() ? read.parser->FirstDate() : arguments.firstDate,
+                 arguments.spreadsheet ? SpreadsheetFormOfLocale() : CsvForm{});
         return csv ? ExportResult::Written : ExportResult::Failed;
     };
     QString reason;

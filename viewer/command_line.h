@@ -19,6 +19,8 @@ struct ViewerArguments {
     // Of a U_data.txt, which holds times of day only: the date of its first
     // reading's day, in days since 1970-01-01.
     std::optional<std::int64_t> firstDate;
+    // The CSV in the spreadsheet form of the system's locale.
+    bool spreadsheet = false;
     std::string error;
 };
 

@@ -3,11 +3,20 @@
 #include "recording/series_reading.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <unistd.h>
+
+CsvForm SpreadsheetFormOfLocale() {
+    const QString decimal = QLocale::system().decimalPoint();
+    // A separator beyond ASCII is not one a CSV reader splits numbers at.
+    return SpreadsheetForm(decimal.size() == 1 && decimal.front().unicode() < 0x80
+                               ? static_cast<char>(decimal.front().unicode())
+                               : '.');
+}
 
 bool WriteAll(QIODevice& device, const QByteArray& bytes) {
     return device.write(bytes) == bytes.size();

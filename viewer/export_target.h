@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/csv_export.h"
+
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -17,6 +19,9 @@ bool IsSameFile(const QString& source, const QString& target);
 bool WriteAll(QIODevice& device, const QByteArray& bytes);
 
 using ExportWriter = std::function<ExportResult(QIODevice&)>;
+
+// The spreadsheet form of CSV in the number format of the system's locale.
+CsvForm SpreadsheetFormOfLocale();
 
 // Writes target through write, unless it is the file at source. A regular file
 // (or none yet) is written to a temporary file beside it, which replaces it only

@@ -75,20 +75,18 @@ void ViewerWindow::BuildMenus() {
     file->addAction(tr("Open a &folder of daily files..."), this, &ViewerWindow::ChooseFolder);
     file->addSeparator();
     file->addAction(tr("Export recordings as &CSV..."), this, [this] {
-        ChooseExport(tr("Export recordings as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"),
-                     &ViewerWindow::ExportCsv);
+        ChooseCsvExport(tr("Export recordings as CSV"), &ViewerWindow::ExportCsv);
     });
     file->addAction(tr("Export &visible range as CSV..."), this, [this] {
-        ChooseExport(tr("Export visible range as CSV"), tr("CSV files (*.csv)"),
-                     QStringLiteral("csv"), &ViewerWindow::ExportVisibleCsv);
+        ChooseCsvExport(tr("Export visible range as CSV"), &ViewerWindow::ExportVisibleCsv);
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
-        ChooseExport(tr("Export plot as PNG"), tr("PNG images (*.png)"), QStringLiteral("png"),
-                     &ViewerWindow::ExportImage);
+        ChooseExport(tr("Export plot as PNG"), {tr("PNG images (*.png)")}, QStringLiteral("png"),
+                     [this](const QString& path, qsizetype) { return ExportImage(path); });
     });
     file->addAction(tr("Export plot as &SVG..."), this, [this] {
-        ChooseExport(tr("Export plot as SVG"), tr("SVG images (*.svg)"), QStringLiteral("svg"),
-                     &ViewerWindow::ExportSvg);
+        ChooseExport(tr("Export plot as SVG"), {tr("SVG images (*.svg)")}, QStringLiteral("svg"),
+                     [this](const QString& path, qsizetype) { return ExportSvg(path); });
     });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -158,8 +156,21 @@ void ViewerWindow::ChooseFolder() {
     }
 }
 
-void ViewerWindow::ChooseExport(const QString& title, const QString& filter, const QString& suffix,
-                                ExportResult (ViewerWindow::*exporter)(const QString&)) {
+void ViewerWindow::ChooseCsvExport(const QString& title,
+                                   ExportResult (ViewerWindow::*exporter)(const QString&,
+                                                                          const CsvForm&)) {
+    ChooseExport(title,
+                 {tr("CSV files (*.csv)"),
+                  tr("CSV for spreadsheets, in this system's number format (*.csv)")},
+                 QStringLiteral("csv"), [this, exporter](const QString& path, qsizetype filter) {
+                     return (this->*exporter)(path,
+                                              filter == 1 ? SpreadsheetFormOfLocale() : CsvForm{});
+                 });
+}
+
+void ViewerWindow::ChooseExport(
+    const QString& title, const QStringList& filters, const QString& suffix,
+    const std::function<ExportResult(const QString&, qsizetype)>& exporter) {
     // Beside the data file or folder, whatever the current folder, and never the
     // name of the data file itself.
     const QFileInfo source(QDir::cleanPath(QFileInfo(m_source->Path()).absoluteFilePath()));
@@ -167,15 +178,17 @@ void ViewerWindow::ChooseExport(const QString& title, const QString& filter, con
     if (source.isFile() && source.suffix() == suffix) {
         name += tr("-export");
     }
-    QString path = QFileDialog::getSaveFileName(
-        this, title, source.absoluteDir().filePath(name + "." + suffix), filter);
+    QString chosenFilter;
+    QString path = QFileDialog::getSaveFileName(this, title,
+                                                source.absoluteDir().filePath(name + "." + suffix),
+                                                filters.join(QStringLiteral(";;")), &chosenFilter);
     if (path.isEmpty()) {
         return;
     }
     if (QFileInfo(path).suffix().isEmpty()) {
         path += "." + suffix;
     }
-    switch ((this->*exporter)(path)) {
+    switch (exporter(path, std::max<qsizetype>(0, filters.indexOf(chosenFilter)))) {
     case ExportResult::Written:
         statusBar()->showMessage(tr("Saved %1").arg(path), kMessageMs);
         break;
@@ -193,19 +206,20 @@ void ViewerWindow::ChooseExport(const QString& title, const QString& filter, con
     }
 }
 
-ExportResult ViewerWindow::ExportCsv(const QString& path) {
+ExportResult ViewerWindow::ExportCsv(const QString& path, const CsvForm& form) {
     std::vector<ReadingRun> runs;
     for (const std::size_t index : m_recordings->Chosen()) {
         runs.push_back({index, 0, m_source->File().recordings[index].readingCount});
     }
-    return ExportRuns(path, runs);
+    return ExportRuns(path, runs, form);
 }
 
-ExportResult ViewerWindow::ExportVisibleCsv(const QString& path) {
-    return ExportRuns(path, m_plot->VisibleRuns());
+ExportResult ViewerWindow::ExportVisibleCsv(const QString& path, const CsvForm& form) {
+    return ExportRuns(path, m_plot->VisibleRuns(), form);
 }
 
-ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs) {
+ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
+                                      const CsvForm& form) {
     return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
         QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0,
                                  LoadProgress::kScale, this);
@@ -220,7 +234,7 @@ ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<Rea
                 progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
                 return !progress.wasCanceled();
             },
-            m_firstDate);
+            m_firstDate, form);
         m_source->SetPaused(false);
         if (!finished) {
             return ExportResult::Cancelled;

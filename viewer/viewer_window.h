@@ -25,9 +25,9 @@ public:
     void Open(const QString& path, bool named = true);
 
     // Shows its progress once it takes more than half a second, and can be cancelled.
-    ExportResult ExportCsv(const QString& path);
+    ExportResult ExportCsv(const QString& path, const CsvForm& form = {});
     // The readings of the chosen recordings that the plot shows.
-    ExportResult ExportVisibleCsv(const QString& path);
+    ExportResult ExportVisibleCsv(const QString& path, const CsvForm& form = {});
     ExportResult ExportImage(const QString& path);
     ExportResult ExportSvg(const QString& path);
 
@@ -42,11 +42,17 @@ public:
 
 private:
     void BuildMenus();
-    ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs);
+    ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
+                            const CsvForm& form);
     void ChooseFile();
     void ChooseFolder();
-    void ChooseExport(const QString& title, const QString& filter, const QString& suffix,
-                      ExportResult (ViewerWindow::*exporter)(const QString&));
+    // exporter writes the path in the form of the filter chosen, by its place
+    // among filters.
+    void ChooseExport(const QString& title, const QStringList& filters, const QString& suffix,
+                      const std::function<ExportResult(const QString&, qsizetype)>& exporter);
+    // Both forms of CSV the dialog offers.
+    void ChooseCsvExport(const QString& title,
+                         ExportResult (ViewerWindow::*exporter)(const QString&, const CsvForm&));
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
     void ShowProblems();

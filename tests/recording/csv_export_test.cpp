@@ -46,4 +46,26 @@ TEST(CsvExport, WritesPartsOfRecordings) {
     EXPECT_FALSE(WriteCsv(out, parser.File(), std::span<const ReadingRun>(beyond)));
 }
 
+// For a spreadsheet under a German locale: decimal commas, semicolons between
+// fields, timestamps in the local time a spreadsheet takes for a date and time.
+TEST(CsvExport, WritesTheSpreadsheetFormOfALocale) {
+    const TimeZone zone("Europe/Berlin");
+    RecordingParser parser;
+    parser.Feed("Time       t(C)        R(ohm)\r\r\n"
+                "23:59:59 +4.017     +1015.465\r\n");
+    const std::vector<std::size_t> chosen{0};
+    const std::int64_t december16 =
+        std::chrono::sys_days{std::chrono::year{2026} / 12 / 16}.time_since_epoch().count();
+    std::ostringstream german;
+    WriteCsv(german, parser.File(), chosen, {}, december16, SpreadsheetForm(','));
+    EXPECT_EQ(german.str(),
+              "recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms;timestamp;unix_ms\r\n"
+              "1;23:59:59,000;0,000;4,017;39,231;1015,465;2026-12-16 23:59:59,000;"
+              "1797461999000\r\n");
+    std::ostringstream english;
+    WriteCsv(english, parser.File(), chosen, {}, std::nullopt, SpreadsheetForm('.'));
+    EXPECT_EQ(english.str(), "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n"
+                             "1,23:59:59.000,0.000,4.017,39.231,1015.465\r\n");
+}
+
 } // namespace

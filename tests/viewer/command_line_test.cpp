@@ -149,9 +149,11 @@ const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
 const std::string kUsage =
     "usage: teskvarnol-viewer [FILE]\n"
     "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
-    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--] FILE\n"
+    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--spreadsheet]\n"
+    "                         [--] FILE\n"
     "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
-    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n";
+    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n"
+    "--spreadsheet writes the CSV in the number format of the locale, for spreadsheets.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -226,6 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "",
                     "teskvarnol-viewer: --date needs a date, YYYY-MM-DD, not 2026-02-30\n" + kUsage,
+                    ""},
+        CommandCase{"SpreadsheetWithoutAnExport",
+                    {"--summary", "--spreadsheet", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --spreadsheet goes with --csv\n" + kUsage,
                     ""},
         CommandCase{"DateWithoutAnExport",
                     {"--date", "2026-12-16", "<FILE>"},
@@ -354,6 +362,31 @@ TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
     EXPECT_EQ(RunCommand(ParseArguments(summary), listed, err), 0);
     EXPECT_NE(listed.str().find("  2  2026-12-17 08:00:00.000  "), std::string::npos)
         << listed.str();
+}
+
+// Under a German locale, --spreadsheet writes decimal commas and semicolons;
+// without it the CSV stays as RFC 4180 has it, whatever the locale.
+TEST(CommandLineProgram, WritesTheSpreadsheetFormOfTheLocale) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("U_data.txt");
+    std::ofstream(path.toStdString(), std::ios::binary) << kFileBytes;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    for (const bool spreadsheet : {true, false}) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        QStringList arguments{"--csv", "-", "--recording", "2", path};
+        if (spreadsheet) {
+            arguments.prepend("--spreadsheet");
+        }
+        program.start(VIEWER_PATH, arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(),
+                  spreadsheet ? "recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n"
+                                "2;08:00:00,000;0,000;1,000;33,800;2,000\r\n"
+                              : kCsvHeader + kSecondRows);
+    }
 }
 
 // Targets that are not regular files are written straight through, never
