@@ -138,7 +138,7 @@ struct Scale {
     }
 };
 
-void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QColor& color,
+void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QPen& pen,
                const auto& low, const auto& high, const auto& first, const auto& last) {
     std::vector<QLineF> lines;
     lines.reserve(columns.size() * 2);
@@ -158,7 +158,7 @@ void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QCol
             lines.emplace_back(column.x - 1, y0, column.x + 1, y0);
         }
     }
-    painter.setPen(QPen(color, 1.5));
+    painter.setPen(pen);
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
@@ -325,36 +325,57 @@ std::pair<double, double> InLowerBand(double low, double high) {
     return {bottom, bottom + whole};
 }
 
-// Which colour is which recording, in the plot's upper right corner.
+// The pens of a recording's temperature and resistance: when several are
+// shown, each its own colour, the resistance dashed.
+QPen TemperaturePen(const QColor& color) {
+    return QPen(color, 1.5);
+}
+
+QPen OhmsPen(const QColor& color, bool several) {
+    QPen pen(color, 1.5);
+    if (several) {
+        pen.setStyle(Qt::DashLine);
+    }
+    return pen;
+}
+
+// Which colour is which recording and which line which quantity: a row above
+// the plot between the axes' titles, off the data.
 void DrawLegend(QPainter& painter, const QRect& area, const PlotData& data) {
     const QFontMetrics metrics = painter.fontMetrics();
-    const int rowHeight = metrics.height() + 2;
-    int width = 0;
-    std::vector<QString> names;
-    // A long list would cover the plot: the first ones, and how many more.
-    constexpr std::size_t kMostNamed = 8;
-    for (const std::size_t index : data.recordings) {
-        if (names.size() == kMostNamed) {
-            names.push_back(QObject::tr("and %1 more").arg(data.recordings.size() - kMostNamed));
-        } else if (names.size() < kMostNamed) {
-            names.push_back(QObject::tr("Recording %1").arg(index + 1));
-        }
-        width = std::max(width, metrics.horizontalAdvance(names.back()));
-    }
-    const QRect box(area.right() - width - 40, area.top() + 6, width + 34,
-                    rowHeight * static_cast<int>(names.size()) + 6);
-    painter.setPen(kAxisColor);
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRect(box);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const int y = box.top() + 3 + rowHeight * static_cast<int>(i) + rowHeight / 2;
-        if (i < kMostNamed) {
-            painter.setPen(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5));
-            painter.drawLine(box.left() + 6, y, box.left() + 22, y);
-        }
+    constexpr int kSwatch = 18;
+    constexpr int kGap = 14;
+    const int y = area.top() - 10 - metrics.ascent() / 2 + 1;
+    const int left = area.left() + metrics.horizontalAdvance(QStringLiteral("t (°F)")) + 2 * kGap;
+    const QString temperature = QObject::tr("temperature");
+    const QString ohms = QObject::tr("resistance");
+    const int keyWidth = 2 * (kSwatch + 4) + metrics.horizontalAdvance(temperature) +
+                         metrics.horizontalAdvance(ohms) + kGap;
+    const int right = area.right() - metrics.horizontalAdvance(QStringLiteral("R (Ω)")) - 2 * kGap;
+    int x = left;
+    const auto entry = [&](const QPen& pen, const QString& name) {
+        painter.setPen(pen);
+        painter.drawLine(x, y, x + kSwatch, y);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(box.left() + 28, y + metrics.ascent() / 2 - 1), names[i]);
+        painter.drawText(QPoint(x + kSwatch + 4, y + metrics.ascent() / 2 - 1), name);
+        x += kSwatch + 4 + metrics.horizontalAdvance(name) + kGap;
+    };
+    for (std::size_t i = 0; i < data.recordings.size(); ++i) {
+        const QString name = QObject::tr("Recording %1").arg(data.recordings[i] + 1);
+        const QString more = QObject::tr("and %1 more").arg(data.recordings.size() - i);
+        // Room for this one, the key and what is left unnamed.
+        if (x + kSwatch + metrics.horizontalAdvance(name) + kGap + keyWidth +
+                (i + 1 < data.recordings.size() ? metrics.horizontalAdvance(more) + kGap : 0) >
+            right) {
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(x, y + metrics.ascent() / 2 - 1), more);
+            x += metrics.horizontalAdvance(more) + kGap;
+            break;
+        }
+        entry(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5), name);
     }
+    entry(TemperaturePen(Qt::black), temperature);
+    entry(OhmsPen(Qt::black, true), ohms);
 }
 
 } // namespace
@@ -397,9 +418,11 @@ std::int64_t PlotRenderer::ClockShiftAt(const RecordingFile& file, double second
 }
 
 QColor PlotRenderer::RecordingColor(const PlotData& data, std::size_t recording) {
-    static const std::array<QColor, 8> kColors{
-        QColor(192, 57, 43), QColor(36, 113, 163), QColor(39, 174, 96),   QColor(142, 68, 173),
-        QColor(211, 84, 0),  QColor(22, 160, 133), QColor(127, 140, 141), QColor(183, 149, 11)};
+    // Of the colours that eyes with every common kind of colour blindness tell
+    // apart (Okabe and Ito), those far from the axes' red and blue.
+    static const std::array<QColor, 5> kColors{QColor(230, 159, 0), QColor(86, 180, 233),
+                                               QColor(0, 158, 115), QColor(204, 121, 167),
+                                               QColor(0, 0, 0)};
     const auto place = std::find(data.recordings.begin(), data.recordings.end(), recording);
     return kColors[static_cast<std::size_t>(place - data.recordings.begin()) % kColors.size()];
 }
@@ -447,7 +470,6 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
     if (area.width() < 10 || area.height() < 10) {
         return;
     }
-    DrawAxes(painter, area, data, range);
     if (data.file == nullptr || data.pyramid == nullptr) {
         return;
     }
@@ -455,11 +477,15 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
         std::any_of(data.recordings.begin(), data.recordings.end(), [&](std::size_t index) {
             return data.file->recordings[index].readingCount > 0;
         });
+    // A file without readings has nothing to put axes to.
+    if (!data.file->readings.empty()) {
+        DrawAxes(painter, area, data, range);
+    }
     if (!anyReading) {
         painter.setPen(kAxisColor);
         painter.drawText(area, Qt::AlignCenter,
-                         data.file->recordings.empty()
-                             ? QObject::tr("No recordings in this file")
+                         data.file->readings.empty()
+                             ? QObject::tr("No readings in this file")
                              : QObject::tr("No readings in the chosen recordings"));
         return;
     }
@@ -476,16 +502,16 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
         shifted.lastSecond += Shift(data, index);
         const std::vector<Column> columns =
             Columns(data, data.file->recordings[index], shifted, area);
-        const QColor temperatureColor = several ? RecordingColor(data, index) : kTemperatureColor;
-        const QColor ohmsColor = several ? RecordingColor(data, index).lighter(160) : kOhmsColor;
+        const QPen temperaturePen =
+            TemperaturePen(several ? RecordingColor(data, index) : kTemperatureColor);
+        const QPen ohmsPen = OhmsPen(several ? RecordingColor(data, index) : kOhmsColor, several);
         DrawCurve(
-            painter, columns, ohmsColor,
-            [&](const Column& c) { return r(c.extremes.minMilliOhms); },
+            painter, columns, ohmsPen, [&](const Column& c) { return r(c.extremes.minMilliOhms); },
             [&](const Column& c) { return r(c.extremes.maxMilliOhms); },
             [&](const Column& c) { return r(c.first.milliOhms); },
             [&](const Column& c) { return r(c.last.milliOhms); });
         DrawCurve(
-            painter, columns, temperatureColor,
+            painter, columns, temperaturePen,
             [&](const Column& c) { return t(c.extremes.minMilliCelsius); },
             [&](const Column& c) { return t(c.extremes.maxMilliCelsius); },
             [&](const Column& c) { return t(c.first.milliCelsius); },

@@ -61,7 +61,7 @@ public:
     static std::int64_t ClockShiftAt(const RecordingFile& file, double second);
     // What is taken from a recording's times to place it on the time axis.
     static double Shift(const PlotData& data, std::size_t recording);
-    // The colour of a recording's temperature when several are shown, by its
-    // place among those shown; its resistance is drawn lighter.
+    // The colour of a recording when several are shown, by its place among
+    // those shown: its temperature drawn solid, its resistance dashed.
     static QColor RecordingColor(const PlotData& data, std::size_t recording);
 };

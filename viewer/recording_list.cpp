@@ -3,6 +3,7 @@
 #include "instrument/fahrenheit.h"
 #include "recording/recording_summary.h"
 #include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -32,9 +33,10 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// With the day, so that recordings that start at the same time of day on
+// different days are told apart: "day 3 13:00:00.000" or the date.
 QString StartText(std::int64_t milliseconds, std::optional<std::int64_t> firstDate) {
-    return Text(firstDate ? DateAndTimeText(*firstDate, milliseconds)
-                          : TimeOfDayText(milliseconds));
+    return Text(MomentText(milliseconds, firstDate));
 }
 
 } // namespace

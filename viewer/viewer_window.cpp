@@ -243,11 +243,51 @@ ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<Rea
     });
 }
 
+QStringList ViewerWindow::ExportCaption() const {
+    const PlotRange& range = m_plot->Range();
+    const PlotData& data = m_plot->Data();
+    const auto moment = [&](double second) {
+        const std::int64_t shift = data.file == nullptr || data.overlay
+                                       ? 0
+                                       : PlotRenderer::ClockShiftAt(*data.file, second);
+        return data.overlay ? QString::fromStdString(DurationText(WholeMillisecond(second)))
+                            : QString::fromStdString(MomentText(
+                                  WholeMillisecond(second) + shift * 1000, data.firstDate));
+    };
+    return {tr("%1, %2 to %3")
+                .arg(QFileInfo(m_source->Path()).fileName(), moment(range.firstSecond),
+                     moment(range.lastSecond)),
+            m_plot->Statistics()};
+}
+
+void ViewerWindow::PaintExport(QPainter& painter, const QSize& size) const {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QStringList caption = ExportCaption();
+    const int band = ExportCaptionHeight(metrics);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        painter.drawText(QPoint(8, 6 + metrics.ascent() + static_cast<int>(i) * metrics.height()),
+                         caption[i]);
+    }
+    PlotRenderer::Paint(painter, QRect(0, band, size.width(), size.height() - band), m_plot->Data(),
+                        m_plot->Range());
+}
+
+int ViewerWindow::ExportCaptionHeight(const QFontMetrics& metrics) {
+    return 2 * metrics.height() + 10;
+}
+
+QSize ViewerWindow::ExportSize() const {
+    return m_plot->size() + QSize(0, ExportCaptionHeight(QFontMetrics(m_plot->font())));
+}
+
 ExportResult ViewerWindow::ExportImage(const QString& path) {
     return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
-        QImage image(m_plot->size(), QImage::Format_RGB32);
+        QImage image(ExportSize(), QImage::Format_RGB32);
         QPainter painter(&image);
-        PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
+        painter.setFont(m_plot->font());
+        PaintExport(painter, image.size());
         painter.end();
         QBuffer png;
         png.open(QIODevice::WriteOnly);
@@ -261,11 +301,14 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
         QBuffer text;
         QSvgGenerator svg;
         svg.setOutputDevice(&text);
-        svg.setSize(m_plot->size());
-        svg.setViewBox(m_plot->rect());
+        const QSize size = ExportSize();
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(windowTitle());
+        svg.setDescription(ExportCaption().join(QStringLiteral("\n")));
         QPainter painter(&svg);
-        PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
+        painter.setFont(m_plot->font());
+        PaintExport(painter, size);
         painter.end();
         return WriteAll(device, text.data()) ? ExportResult::Written : ExportResult::Failed;
     });

@@ -8,6 +8,7 @@
 #include "viewer/recording_source.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -44,6 +45,13 @@ private:
     void BuildMenus();
     ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
                             const CsvForm& form);
+    // What an exported picture says above the plot: the file, the time range
+    // and the figures of the view.
+    QStringList ExportCaption() const;
+    static int ExportCaptionHeight(const QFontMetrics& metrics);
+    // The plot's size and the caption's band above it.
+    QSize ExportSize() const;
+    void PaintExport(QPainter& painter, const QSize& size) const;
     void ChooseFile();
     void ChooseFolder();
     // exporter writes the path in the form of the filter chosen, by its place

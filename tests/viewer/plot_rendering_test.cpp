@@ -111,6 +111,61 @@ TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
     }
 }
 
+// A file without readings shows that, not axes made up for it.
+TEST(PlotRendering, ShowsNoAxesForAFileWithoutReadings) {
+    RecordingParser parser;
+    parser.Feed("Time       t(C)        R(ohm)\r\r\n");
+    MinMaxPyramid pyramid;
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, PlotRenderer::FitAll(data));
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    EXPECT_EQ(image.pixelColor(area.topLeft()), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(area.bottomRight() - QPoint(1, 1)), QColor(Qt::white));
+    EXPECT_NE(image, [&] {
+        QImage blank(image.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        return blank;
+    }());
+}
+
+// Several recordings: colours apart from the axes' and from each other, and a
+// legend above the plot, off the data, that tells the lines apart.
+TEST(PlotRendering, DrawsSeveralRecordingsInColoursNoAxisUses) {
+    RecordingParser parser;
+    std::string bytes;
+    for (int recording = 0; recording < 5; ++recording) {
+        bytes += StepRecording();
+    }
+    parser.Feed(bytes);
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0, 1, 2, 3, 4}, false, {}, true};
+    std::vector<QColor> colours;
+    for (std::size_t recording = 0; recording < 5; ++recording) {
+        const QColor colour = PlotRenderer::RecordingColor(data, recording);
+        EXPECT_NE(colour, PlotRenderer::kTemperatureColor);
+        EXPECT_NE(colour, PlotRenderer::kOhmsColor);
+        EXPECT_EQ(std::count(colours.begin(), colours.end(), colour), 0);
+        colours.push_back(colour);
+    }
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, PlotRenderer::FitAll(data));
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    // The legend's swatches lie above the plot's area.
+    int above = 0;
+    for (int y = 0; y < area.top(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            above += image.pixelColor(x, y) == colours[1] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(above, 0);
+}
+
 TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     QTemporaryDir folder;
     const QString path = folder.filePath("U_data.txt");
@@ -174,6 +229,8 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     written.close();
 
     // Once the file's first day has a date, the rows have timestamps.
+    // Without a date the start tells the day: both recordings start at 10:00.
+    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "day 2 10:00:00.000");
     window.SetFirstDate(20000);
     ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
     written.setFileName(csv);
@@ -182,12 +239,20 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     EXPECT_TRUE(title.endsWith(",timestamp,unix_ms\r\n"));
     const QByteArray row = written.readLine();
     EXPECT_TRUE(row.contains(",2024-10-04T10:00:00.000+"));
+    // The pictures carry the file, the time range and the figures of the view
+    // in a band above the plot.
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
-    EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
+    const QImage png(folder.filePath("plot.png"));
+    EXPECT_EQ(png.width(), window.Plot()->width());
+    EXPECT_GT(png.height(), window.Plot()->height());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
     QFile svg(folder.filePath("plot.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(svg.readAll().contains("<svg"));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg"));
+    EXPECT_TRUE(svgText.contains("U_data.txt, 2024-10-04 10:00:00.000 to 2024-10-05 10:19:59.000"))
+        << svgText.left(2000).toStdString();
+    EXPECT_TRUE(svgText.contains(window.Plot()->Statistics().toUtf8()));
 }
 
 // The logger's folder: its days in one series, dated by their rows, problems
