@@ -189,10 +189,7 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     }
     const QString cursors = CursorsText();
     if (!cursors.isEmpty()) {
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QRect text =
-            metrics.boundingRect(QRect(0, 0, area.width(), area.height()), Qt::AlignLeft, cursors);
-        const QRect box = text.adjusted(-5, -3, 5, 3).translated(area.left() + 30, area.top() + 8);
+        const QRect box = CursorBox();
         painter.setPen(kCursorColor);
         painter.setBrush(QColor(255, 255, 255, 235));
         painter.drawRect(box);
@@ -389,6 +386,17 @@ void PlotWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+QRect PlotWidget::CursorBox() const {
+    const QString cursors = CursorsText();
+    if (cursors.isEmpty()) {
+        return {};
+    }
+    const QRect area = Area();
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, area.width(), area.height()),
+                                                  Qt::AlignLeft, cursors);
+    return text.adjusted(-5, -3, 5, 3).translated(area.topLeft() + m_cursorBoxAt);
+}
+
 void PlotWidget::mousePressEvent(QMouseEvent* event) {
     if (event->modifiers() & Qt::ShiftModifier) {
         // Shift+click places the cursors, each in turn, on the nearest reading.
@@ -399,8 +407,11 @@ void PlotWidget::mousePressEvent(QMouseEvent* event) {
         }
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        m_rectangleStart = event->position().toPoint();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && CursorBox().contains(at)) {
+        m_cursorBoxGrip = at - CursorBox().topLeft();
+    } else if (event->button() == Qt::LeftButton) {
+        m_rectangleStart = at;
     } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         m_dragStart = event->position().toPoint();
         m_dragStartRange = m_range;
@@ -410,6 +421,17 @@ void PlotWidget::mousePressEvent(QMouseEvent* event) {
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
     m_pointer = event->position().toPoint();
+    if (m_cursorBoxGrip) {
+        const QRect box = CursorBox();
+        // Kept inside the widget, so that it cannot be lost.
+        const QPoint corner(std::clamp(m_pointer->x() - m_cursorBoxGrip->x(), 0,
+                                       std::max(0, width() - box.width())),
+                            std::clamp(m_pointer->y() - m_cursorBoxGrip->y(), 0,
+                                       std::max(0, height() - box.height())));
+        m_cursorBoxAt += corner - box.topLeft();
+        update();
+        return;
+    }
     if (m_dragStart) {
         const QRect area = Area();
         const QPoint moved = *m_pointer - *m_dragStart;
@@ -433,7 +455,9 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_rectangleStart) {
+    if (event->button() == Qt::LeftButton && m_cursorBoxGrip) {
+        m_cursorBoxGrip.reset();
+    } else if (event->button() == Qt::LeftButton && m_rectangleStart) {
         const QRect area = Area();
         const QRect drawn =
             QRect(*m_rectangleStart, event->position().toPoint()).normalized().intersected(area);

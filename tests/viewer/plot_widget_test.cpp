@@ -125,6 +125,22 @@ TEST_F(PlotInteraction, TwoCursorsTellTheDifferencesBetweenThem) {
     EXPECT_FALSE(plot.Cursors()[0] || plot.Cursors()[1]);
 }
 
+// The cursors' box is dragged off the curves it covers; the view stays.
+TEST_F(PlotInteraction, TheCursorsBoxMovesWhereItIsDragged) {
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, Area().center());
+    const QRect box = plot.CursorBox();
+    ASSERT_FALSE(box.isEmpty());
+    const PlotRange before = plot.Range();
+    const QPoint grip = box.center();
+    QTest::mousePress(&plot, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&plot, grip + QPoint(300, 200));
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, grip + QPoint(300, 200));
+    EXPECT_EQ(plot.CursorBox().topLeft(), box.topLeft() + QPoint(300, 200));
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, before.firstSecond);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, before.lastSecond);
+    EXPECT_DOUBLE_EQ(plot.Range().highTemperature, before.highTemperature);
+}
+
 TEST_F(PlotInteraction, KeepsATemperatureAxisTheUserFixed) {
     plot.SetFixedTemperature(std::pair{10.0, 30.0});
     QWheelEvent wheel(QPointF(Area().center()), plot.mapToGlobal(QPointF(Area().center())), {},
