@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLineF>
 #include <QObject>
+#include <QPainterPath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,7 +17,9 @@ namespace {
 
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 80;
-constexpr int kTopMargin = 30;
+// Two rows above the plot: the figures of the view, then the axes' titles with
+// the legend between them.
+constexpr int kTopMargin = 50;
 constexpr int kBottomMargin = 40;
 constexpr int kMinValueTickSpacing = 40;
 constexpr double kValueMargin = 0.04;
@@ -159,7 +162,24 @@ void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QPen
         }
     }
     painter.setPen(pen);
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    if (pen.style() == Qt::SolidLine) {
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        return;
+    }
+    // A pattern starts anew on each line drawn on its own: over lines a pixel
+    // long it would not show. Joined in a path, it runs on along the curve.
+    // Within a column the path runs on along its extent; across a gap it starts
+    // anew.
+    QPainterPath path;
+    for (const QLineF& line : lines) {
+        if (path.elementCount() == 0 || path.currentPosition().x() != line.p1().x()) {
+            path.moveTo(line.p1());
+        } else if (path.currentPosition() != line.p1()) {
+            path.lineTo(line.p1());
+        }
+        path.lineTo(line.p2());
+    }
+    painter.drawPath(path);
 }
 
 // A step of 1, 2 or 5 times a power of ten with at least minPixels between ticks.

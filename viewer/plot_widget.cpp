@@ -199,7 +199,7 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     if (!m_statistics.isEmpty()) {
         painter.setPen(kCrossHairColor);
         // Above the plot, between the titles of its two axes.
-        painter.drawText(QRect(area.left() + 60, area.top() - 26, area.width() - 120, 20),
+        painter.drawText(QRect(area.left() + 60, area.top() - 48, area.width() - 120, 20),
                          Qt::AlignCenter, m_statistics);
     }
     if (m_rectangleStart && m_pointer) {
