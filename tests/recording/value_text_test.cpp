@@ -57,8 +57,7 @@ TEST_P(DateAndTime, ReadsTheDateAndClockOfItsDay) {
         std::chrono::sys_days(std::chrono::year(2026) / std::chrono::December / 31)
             .time_since_epoch()
             .count();
-    EXPECT_EQ(DateAndTimeText(lastOf2026, GetParam().milliseconds),
-              GetParam().text);
+    EXPECT_EQ(DateAndTimeText(lastOf2026, GetParam().milliseconds), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
