@@ -179,7 +179,8 @@ void LoggerCsvParser::ParseLine(std::string_view text) {
     const std::int32_t clockShift = row.utcOffsetSeconds - m_firstUtcOffset;
     const std::int64_t seconds =
         (day - *m_firstDay).count() * kSecondsPerDay + row.secondOfDay - clockShift;
-    if (seconds < 0) {
+    // Before the first row's day, or beyond what a reading's time holds.
+    if (seconds < 0 || seconds > Reading::kLastMillisecond / 1000 - 1) {
         AddProblem(ProblemKind::ValueOutOfRange, text);
         return;
     }

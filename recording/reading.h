@@ -25,6 +25,8 @@ struct Reading {
                                          m_millisecondsLow);
     }
     double Seconds() const { return static_cast<double>(Milliseconds()) / 1000; }
+    // The latest time a reading holds: readings beyond are out of range.
+    static constexpr std::int64_t kLastMillisecond = (std::int64_t{1} << 47) - 1;
     bool operator==(const Reading&) const = default;
 
     std::int32_t milliCelsius;

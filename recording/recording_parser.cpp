@@ -10,8 +10,7 @@ constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
 constexpr std::int32_t kSecondsPerHour = 3600;
 // Readings further apart than this are not taken for a clock set back an hour.
 constexpr std::int32_t kLongestSpacingOverClockChange = 900;
-// Far beyond any file, yet where milliseconds still fit a 64-bit count.
-constexpr std::int64_t kLastSecond = std::int64_t{1} << 50;
+constexpr std::int64_t kLastSecond = Reading::kLastMillisecond / 1000;
 constexpr std::size_t kExcerptLength = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 

@@ -108,4 +108,24 @@ TEST(LoggerCsvParser, ReportsEveryLineThatGivesNoReading) {
     EXPECT_EQ(file.problems[3].line, 6U);
 }
 
+// A reading's time holds thousands of years in milliseconds; a row beyond is
+// out of range, not placed at a time it did not have.
+TEST(LoggerCsvParser, TakesNoRowBeyondTheTimeAReadingHolds) {
+    LoggerCsvParser parser;
+    parser.Feed("time,celsius,ohms\r\n"
+                "0001-01-01T00:00:00.000+00:00,1.000,2.000\r\n"
+                "2001-01-01T00:00:00.250+00:00,1.000,2.000\r\n"
+                "9999-12-31T23:59:59.000+00:00,1.000,2.000\r\n");
+    const RecordingFile& file = parser.File();
+    ASSERT_EQ(file.readings.size(), 2U);
+    EXPECT_EQ(file.readings[1].Milliseconds(),
+              (std::chrono::sys_days{std::chrono::year{2001} / 1 / 1} -
+               std::chrono::sys_days{std::chrono::year{1} / 1 / 1})
+                          .count() *
+                      86'400'000LL +
+                  250);
+    ASSERT_EQ(file.problems.size(), 1U);
+    EXPECT_EQ(file.problems[0].kind, ProblemKind::ValueOutOfRange);
+}
+
 } // namespace
