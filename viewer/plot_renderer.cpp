@@ -162,24 +162,7 @@ void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QPen
         }
     }
     painter.setPen(pen);
-    if (pen.style() == Qt::SolidLine) {
-        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-        return;
-    }
-    // A pattern starts anew on each line drawn on its own: over lines a pixel
-    // long it would not show. Joined in a path, it runs on along the curve.
-    // Within a column the path runs on along its extent; across a gap it starts
-    // anew.
-    QPainterPath path;
-    for (const QLineF& line : lines) {
-        if (path.elementCount() == 0 || path.currentPosition().x() != line.p1().x()) {
-            path.moveTo(line.p1());
-        } else if (path.currentPosition() != line.p1()) {
-            path.lineTo(line.p1());
-        }
-        path.lineTo(line.p2());
-    }
-    painter.drawPath(path);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 // A step of 1, 2 or 5 times a power of ten with at least minPixels between ticks.
@@ -346,17 +329,18 @@ std::pair<double, double> InLowerBand(double low, double high) {
 }
 
 // The pens of a recording's temperature and resistance: when several are
-// shown, each its own colour, the resistance dashed.
+// shown, each its own colour, the resistance halfway to white (solid: a dashed
+// pen over thousands of short lines costs a redraw several times over).
 QPen TemperaturePen(const QColor& color) {
     return QPen(color, 1.5);
 }
 
 QPen OhmsPen(const QColor& color, bool several) {
-    QPen pen(color, 1.5);
-    if (several) {
-        pen.setStyle(Qt::DashLine);
+    if (!several) {
+        return QPen(color, 1.5);
     }
-    return pen;
+    return QPen(
+        QColor((color.red() + 255) / 2, (color.green() + 255) / 2, (color.blue() + 255) / 2), 1.5);
 }
 
 // Which colour is which recording and which line which quantity: a row above

@@ -62,6 +62,6 @@ public:
     // What is taken from a recording's times to place it on the time axis.
     static double Shift(const PlotData& data, std::size_t recording);
     // The colour of a recording when several are shown, by its place among
-    // those shown: its temperature drawn solid, its resistance dashed.
+    // those shown: its temperature in it, its resistance paler.
     static QColor RecordingColor(const PlotData& data, std::size_t recording);
 };
