@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QObject>
 #include <QSaveFile>
 #include <algorithm>
 #include <csignal>
@@ -53,6 +54,12 @@ bool IsReplaceable(const QString& target) {
            status.type() == std::filesystem::file_type::not_found;
 }
 
+bool IsBlockDevice(const QString& target) {
+    std::error_code error;
+    return std::filesystem::status(QFile::encodeName(target).toStdString(), error).type() ==
+           std::filesystem::file_type::block;
+}
+
 ExportResult Failed(const QFileDevice& file, QString* reason) {
     if (reason != nullptr) {
         *reason = file.errorString();
@@ -75,6 +82,13 @@ ExportResult ExportTo(const QString& source, const QString& target, const Export
     // Past a size limit (a user's ulimit -f) the kernel would end the program
     // with SIGXFSZ before the export could fail and take its temporary file away.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (IsBlockDevice(target)) {
+        // A disk, written over by a CSV as root: never what was meant.
+        if (reason != nullptr) {
+            *reason = QObject::tr("a disk (block device) is not written to");
+        }
+        return ExportResult::Failed;
+    }
     if (!IsReplaceable(target)) {
         // A device or a FIFO: a file renamed over it would take its place.
         QFile device(target);

@@ -27,8 +27,8 @@ CsvForm SpreadsheetFormOfLocale();
 // (or none yet) is written to a temporary file beside it, which replaces it only
 // once it is complete and on the disk: a failure or a cancel leaves the old
 // file, or none. Anything else (a device, a FIFO) is written straight through,
-// never replaced. write tells whether it wrote everything, failed or was
-// cancelled; on a failure, reason (when given) says why, as the system does.
+// never replaced; but a block device, a disk, is refused. write tells whether it wrote everything,
+// failed or was cancelled; on a failure, reason (when given) says why, as the system does.
 ExportResult ExportTo(const QString& source, const QString& target, const ExportWriter& write,
                       QString* reason = nullptr);
 // The same onto the process's standard output.

@@ -392,7 +392,7 @@ TEST(CommandLineProgram, WritesTheSpreadsheetFormOfTheLocale) {
 // Targets that are not regular files are written straight through, never
 // replaced: a device stays a device (as root, too, who could rename over it), a
 // FIFO stays a FIFO, and - is standard output.
-enum class Target { StandardOutput, Null, Full, Fifo, MissingFolder };
+enum class Target { StandardOutput, Null, Full, Disk, Fifo, MissingFolder };
 
 struct TargetCase {
     const char* name;
@@ -425,6 +425,14 @@ TEST_P(ExportTarget, IsWrittenThroughAndKeepsItsKind) {
             GTEST_SKIP() << "no right to make a device here: " << std::strerror(errno);
         }
         kind = std::filesystem::file_type::character;
+    } else if (c.target == Target::Disk) {
+        // A loop device's number far above those in use: were it written to,
+        // there would be no disk behind it.
+        out = folder.filePath("disk").toStdString();
+        if (mknod(out.c_str(), S_IFBLK | 0600, makedev(7, 250)) != 0) {
+            GTEST_SKIP() << "no right to make a device here: " << std::strerror(errno);
+        }
+        kind = std::filesystem::file_type::block;
     } else if (c.target == Target::Fifo) {
         out = folder.filePath("fifo").toStdString();
         ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
@@ -457,17 +465,17 @@ TEST_P(ExportTarget, IsWrittenThroughAndKeepsItsKind) {
     EXPECT_EQ(entries, kind == std::filesystem::file_type::not_found ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, ExportTarget,
-                         ::testing::Values(TargetCase{"StandardOutput", Target::StandardOutput, 0,
-                                                      kCsvHeader + kFirstRows + kSecondRows, ""},
-                                           TargetCase{"NullDevice", Target::Null, 0, "", ""},
-                                           TargetCase{"FullDevice", Target::Full, 1, "",
-                                                      ": No space left on device\n"},
-                                           TargetCase{"Fifo", Target::Fifo, 0,
-                                                      kCsvHeader + kFirstRows + kSecondRows, ""},
-                                           TargetCase{"MissingFolder", Target::MissingFolder, 1, "",
-                                                      ": No such file or directory\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ExportTarget,
+    ::testing::Values(
+        TargetCase{"StandardOutput", Target::StandardOutput, 0,
+                   kCsvHeader + kFirstRows + kSecondRows, ""},
+        TargetCase{"NullDevice", Target::Null, 0, "", ""},
+        TargetCase{"FullDevice", Target::Full, 1, "", ": No space left on device\n"},
+        TargetCase{"Disk", Target::Disk, 1, "", ": a disk (block device) is not written to\n"},
+        TargetCase{"Fifo", Target::Fifo, 0, kCsvHeader + kFirstRows + kSecondRows, ""},
+        TargetCase{"MissingFolder", Target::MissingFolder, 1, "", ": No such file or directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineProgram, SummarisesWithoutADisplay) {
     QTemporaryDir folder;
