@@ -9,6 +9,21 @@
 #include <ostream>
 #include <span>
 
+// How the rows are written. RFC 4180: a point as decimal separator, commas
+// between fields, RFC 3339 timestamps. For a spreadsheet in a locale: its
+// decimal separator (in the times' fractions of a second too), its list
+// separator, and timestamps as spreadsheets take them for dates and times,
+// "2026-10-25 02:00:00.000" in the reading's local time, without its offset.
+struct CsvForm {
+    char decimal = '.';
+    char separator = ',';
+    bool spreadsheet = false;
+};
+
+// The spreadsheet form for a locale whose decimal separator is given: a
+// semicolon between fields where the decimal separator is a comma.
+CsvForm SpreadsheetForm(char decimal);
+
 // Called now and then with the rows written so far and all there are to write;
 // returning false stops the export.
 using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
@@ -17,10 +32,12 @@ using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // RFC 4180: a header row, CR LF line ends, a point as decimal separator. Recordings
 // are numbered from 1, as the list of recordings shows them. With the date of the
 // file's first day (days since 1970-01-01), each row ends in its RFC 3339
-// timestamp. False when progress stopped it.
+// timestamp with its own offset from UTC and its instant in milliseconds since
+// 1970-01-01 UTC, for tools that read no offsets; elapsed_s is then counted
+// between the instants. False when progress stopped it.
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
               const CsvProgress& progress = {},
-              std::optional<std::int64_t> firstDate = std::nullopt);
+              std::optional<std::int64_t> firstDate = std::nullopt, const CsvForm& form = {});
 
 // Part of a recording: count of its readings from its first on.
 struct ReadingRun {
@@ -33,4 +50,4 @@ struct ReadingRun {
 // start. False also for a run beyond its recording.
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const ReadingRun> runs,
               const CsvProgress& progress = {},
-              std::optional<std::int64_t> firstDate = std::nullopt);
+              std::optional<std::int64_t> firstDate = std::nullopt, const CsvForm& form = {});

@@ -99,6 +99,7 @@ LoggerCsvRowParse ParseLoggerCsvRow(std::string_view text, LoggerCsvRow& row) {
     }
     row.date = date;
     row.secondOfDay = hour * 3600 + minute * 60 + second;
+    row.millisecond = millisecond;
     row.utcOffsetSeconds = (text[23] == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
     row.milliCelsius = *celsius;
     row.milliOhms = *ohms;
@@ -171,18 +172,25 @@ void LoggerCsvParser::ParseLine(std::string_view text) {
     if (!m_firstDay) {
         m_firstDay = day;
         m_firstDate = row.date;
+        m_firstUtcOffset = row.utcOffsetSeconds;
     }
-    const std::int64_t seconds = (day - *m_firstDay).count() * kSecondsPerDay + row.secondOfDay;
-    // Before the first row's day, or beyond what a reading's seconds hold.
-    if (seconds < 0 || seconds > std::numeric_limits<std::int32_t>::max()) {
+    // Placed by its own offset: in real time after the first row, whatever the
+    // clock did between.
+    const std::int32_t clockShift = row.utcOffsetSeconds - m_firstUtcOffset;
+    const std::int64_t seconds =
+        (day - *m_firstDay).count() * kSecondsPerDay + row.secondOfDay - clockShift;
+    // Before the first row's day, or beyond what a reading's time holds.
+    if (seconds < 0 || seconds > Reading::kLastMillisecond / 1000 - 1) {
         AddProblem(ProblemKind::ValueOutOfRange, text);
         return;
     }
     if (m_file.utcOffsets.empty() || m_file.utcOffsets.back().seconds != row.utcOffsetSeconds) {
         m_file.utcOffsets.push_back({m_file.readings.size(), row.utcOffsetSeconds});
+        if (m_file.utcOffsets.size() > 1) {
+            m_file.clockShifts.push_back({m_file.readings.size(), clockShift});
+        }
     }
-    m_file.readings.push_back(
-        {static_cast<std::int32_t>(seconds), row.milliCelsius, row.milliOhms});
+    m_file.readings.push_back({seconds * 1000 + row.millisecond, row.milliCelsius, row.milliOhms});
     ++m_file.recordings.back().readingCount;
 }
 

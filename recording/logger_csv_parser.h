@@ -25,8 +25,8 @@ public:
     RecordingFile& File() { return m_file; }
     std::size_t LinesRead() const { return m_line; }
 
-    // The local date of the first row; a reading's seconds count from its
-    // midnight. Nothing before the first row.
+    // The local date of the first row; the timeline counts from its midnight,
+    // as the first row's clock read it. Nothing before the first row.
     std::optional<std::chrono::year_month_day> FirstDate() const { return m_firstDate; }
 
 private:
@@ -37,6 +37,7 @@ private:
     std::string m_unfinishedLine;
     std::size_t m_line = 0;
     std::optional<std::chrono::sys_days> m_firstDay;
+    std::int32_t m_firstUtcOffset = 0;
     std::optional<std::chrono::year_month_day> m_firstDate;
 };
 
@@ -45,6 +46,7 @@ private:
 struct LoggerCsvRow {
     std::chrono::year_month_day date;
     std::int32_t secondOfDay = 0;
+    std::int32_t millisecond = 0;
     // East of UTC.
     std::int32_t utcOffsetSeconds = 0;
     std::int32_t milliCelsius = 0;

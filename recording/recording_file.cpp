@@ -20,6 +20,10 @@ std::string_view Describe(ProblemKind kind) {
         return "unknown line";
     case ProblemKind::LongLine:
         return "line too long";
+    case ProblemKind::Utf16Text:
+        return "UTF-16 text (save the file as UTF-8 or ASCII)";
+    case ProblemKind::UnreadableEntry:
+        return "not a readable daily file";
     }
     return "unknown line";
 }
@@ -27,7 +31,8 @@ std::string_view Describe(ProblemKind kind) {
 std::size_t RecordingFile::BytesHeld() const {
     std::size_t bytes =
         readings.capacity() * sizeof(Reading) + recordings.capacity() * sizeof(Recording) +
-        totals.capacity() * sizeof(RecordingTotals) + problems.capacity() * sizeof(Problem);
+        totals.capacity() * sizeof(RecordingTotals) + problems.capacity() * sizeof(Problem) +
+        (utcOffsets.capacity() + clockShifts.capacity()) * sizeof(UtcOffsetFrom);
     for (const Problem& problem : problems) {
         bytes += problem.excerpt.capacity();
     }
@@ -73,12 +78,25 @@ std::pair<std::string_view, std::size_t> RecordingFile::FileLineOf(std::size_t l
     return {file.name, line - file.linesBefore};
 }
 
-std::optional<std::int32_t> RecordingFile::UtcOffsetOf(std::size_t reading) const {
+namespace {
+
+std::optional<std::int32_t> OffsetOf(const std::vector<UtcOffsetFrom>& offsets,
+                                     std::size_t reading) {
     const auto after = std::upper_bound(
-        utcOffsets.begin(), utcOffsets.end(), reading,
+        offsets.begin(), offsets.end(), reading,
         [](std::size_t r, const UtcOffsetFrom& offset) { return r < offset.firstReading; });
-    if (after == utcOffsets.begin()) {
+    if (after == offsets.begin()) {
         return std::nullopt;
     }
     return (after - 1)->seconds;
+}
+
+} // namespace
+
+std::optional<std::int32_t> RecordingFile::UtcOffsetOf(std::size_t reading) const {
+    return OffsetOf(utcOffsets, reading);
+}
+
+std::int32_t RecordingFile::ClockShiftOf(std::size_t reading) const {
+    return OffsetOf(clockShifts, reading).value_or(0);
 }

@@ -33,11 +33,15 @@ enum class ProblemKind {
     ValueOutOfRange,
     UnknownLine,
     LongLine,
+    Utf16Text,
+    UnreadableEntry,
 };
 
 std::string_view Describe(ProblemKind kind);
 
-// A line that gave no reading, or that broke the order of the blocks.
+// A line that gave no reading, or that broke the order of the blocks; or, on
+// line 0 before all others, an entry of a folder of daily files that could not
+// be read, the entry named in the excerpt.
 struct Problem {
     std::size_t line = 0;
     ProblemKind kind = ProblemKind::UnknownLine;
@@ -54,8 +58,9 @@ struct SeriesFile {
     std::size_t linesBefore = 0;
 };
 
-// Of rows that carry their offset from UTC, as the logger's do: the offset from
-// this reading on, up to the next change.
+// Seconds to add to the timeline from this reading on, up to the next change:
+// of rows that carry their offset from UTC, as the logger's do, that offset; of
+// the clock, the step it made (an hour back in autumn) since the first reading.
 struct UtcOffsetFrom {
     std::size_t firstReading = 0;
     std::int32_t seconds = 0;
@@ -65,21 +70,24 @@ struct UtcOffsetFrom {
 
 // What a summary needs of a recording's readings, without the readings.
 struct RecordingTotals {
-    // Of the first and the last reading; meaningless without readings.
-    std::int32_t firstSeconds = 0;
-    std::int32_t lastSeconds = 0;
+    // Of the first and the last reading, on the timeline; meaningless without
+    // readings.
+    std::int64_t firstMilliseconds = 0;
+    std::int64_t lastMilliseconds = 0;
+    // The clock's shift at the first reading (see RecordingFile::clockShifts).
+    std::int32_t firstClockShift = 0;
     std::int32_t minMilliCelsius = 0;
     std::int32_t maxMilliCelsius = 0;
     std::int64_t sumMilliCelsius = 0;
 
     // The reading that follows the count before it.
-    void Add(std::size_t countBefore, std::int32_t seconds, std::int32_t milliCelsius) {
+    void Add(std::size_t countBefore, std::int64_t milliseconds, std::int32_t milliCelsius) {
         if (countBefore == 0) {
-            firstSeconds = seconds;
+            firstMilliseconds = milliseconds;
             minMilliCelsius = milliCelsius;
             maxMilliCelsius = milliCelsius;
         }
-        lastSeconds = seconds;
+        lastMilliseconds = milliseconds;
         minMilliCelsius = milliCelsius < minMilliCelsius ? milliCelsius : minMilliCelsius;
         maxMilliCelsius = milliCelsius > maxMilliCelsius ? milliCelsius : maxMilliCelsius;
         sumMilliCelsius += milliCelsius;
@@ -107,8 +115,18 @@ struct RecordingFile {
     std::vector<SeriesFile> files;
     // Empty when the rows carry no offset: then the local time zone's is assumed.
     std::vector<UtcOffsetFrom> utcOffsets;
+    // What the wall clock read less the timeline: empty while the clock ran on
+    // as at the first reading, the timeline going on in real time when it is
+    // set back an hour in autumn or a row's offset changes.
+    std::vector<UtcOffsetFrom> clockShifts;
 
     std::optional<std::int32_t> UtcOffsetOf(std::size_t reading) const;
+    std::int32_t ClockShiftOf(std::size_t reading) const;
+    // The wall clock in milliseconds on the file's timeline (days from its first
+    // midnight) of a reading.
+    std::int64_t WallClockOf(std::size_t reading) const {
+        return readings[reading].Milliseconds() + std::int64_t{ClockShiftOf(reading)} * 1000;
+    }
     // The name of the file that holds the line of the series and the line's number
     // in it; for a single file, no name and the line as it is.
     std::pair<std::string_view, std::size_t> FileLineOf(std::size_t line) const;

@@ -2,20 +2,36 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
+constexpr std::int32_t kSecondsPerHour = 3600;
+// Readings further apart than this are not taken for a clock set back an hour.
+constexpr std::int32_t kLongestSpacingOverClockChange = 900;
+constexpr std::int64_t kLastSecond = Reading::kLastMillisecond / 1000;
 constexpr std::size_t kExcerptLength = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A first line in UTF-16: its byte-order mark, or ASCII with a zero byte
+// before or after each character. An editor on another system may save so.
+bool LooksLikeUtf16(std::string_view text) {
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+           (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0'));
+}
 
 // Only the time of day is written. Between blocks any step back from one reading
 // to the next is a later day; inside a block a step back of more than half a day
 // is midnight, and a smaller one a clock set back.
 bool NextDay(std::int32_t step, bool newRecording) {
     return newRecording ? step < 0 : step < -kHalfDay;
+}
+
+// Inside a block, a step back of about an hour: the clock set back in autumn,
+// while the readings went on.
+bool ClockSetBackAnHour(std::int32_t step) {
+    return step >= -kSecondsPerHour && step <= kLongestSpacingOverClockChange - kSecondsPerHour;
 }
 
 // Strips LF, CR LF or CR CR LF: files from every version of the reader.
@@ -155,31 +171,46 @@ void RecordingParser::Finish() {
 
 // Inline: it runs for nearly every line.
 inline bool RecordingParser::AddReading(const ReadingLine& reading) {
-    std::int64_t day = m_day;
-    if (m_anyReading && NextDay(reading.secondOfDay - m_lastSecondOfDay, m_firstOfRecording)) {
-        ++day;
+    std::int64_t dayStart = m_dayStart;
+    const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
+    const bool setBack = m_anyReading && !m_firstOfRecording && ClockSetBackAnHour(step);
+    if (m_anyReading && NextDay(step, m_firstOfRecording)) {
+        dayStart += kSecondsPerDay;
+    } else if (setBack) {
+        dayStart += kSecondsPerHour;
     }
-    const std::int64_t seconds = day * kSecondsPerDay + reading.secondOfDay;
-    if (seconds > std::numeric_limits<std::int32_t>::max()) {
+    const std::int64_t seconds = dayStart + reading.secondOfDay;
+    if (seconds > kLastSecond) {
         return false;
     }
     if (!m_anyReading) {
         m_firstSecondOfDay = reading.secondOfDay;
         m_firstAfterHeader = m_anyHeader;
     }
-    m_day = day;
+    if (setBack) {
+        ClockSetBack();
+    }
+    m_dayStart = dayStart;
     m_anyReading = true;
-    m_firstOfRecording = false;
     m_lastSecondOfDay = reading.secondOfDay;
     Recording& recording = m_file.recordings.back();
     if (m_totalsOnly) {
-        m_file.totals.back().Add(recording.readingCount, static_cast<std::int32_t>(seconds),
-                                 reading.milliCelsius);
+        RecordingTotals& totals = m_file.totals.back();
+        if (recording.readingCount == 0) {
+            totals.firstClockShift = m_clockShift;
+        }
+        totals.Add(recording.readingCount, seconds * 1000, reading.milliCelsius);
     } else {
-        PutReading({static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms});
+        PutReading({seconds * 1000, reading.milliCelsius, reading.milliOhms});
     }
+    m_firstOfRecording = false;
     ++recording.readingCount;
     return true;
+}
+
+void RecordingParser::ClockSetBack() {
+    m_clockShift -= kSecondsPerHour;
+    m_file.clockShifts.push_back({ReadingCount(), m_clockShift});
 }
 
 template <bool kTotalsOnly>
@@ -187,7 +218,7 @@ const char* RecordingParser::ReadRun(const char* p, const char* const end) {
     // Copies, so that they stay in registers while the readings are written.
     const ReadingShape shape = m_shape;
     std::int32_t lastSecondOfDay = m_lastSecondOfDay;
-    std::int64_t dayStart = m_day * kSecondsPerDay;
+    std::int64_t dayStart = m_dayStart;
     Recording& recording = m_file.recordings.back();
     std::size_t count = recording.readingCount;
     RecordingTotals totals = kTotalsOnly ? m_file.totals.back() : RecordingTotals{};
@@ -200,19 +231,26 @@ const char* RecordingParser::ReadRun(const char* p, const char* const end) {
     const char* next = nullptr;
     while ((kTotalsOnly || out != roomEnd) && (next = shape.Scan(p, end, reading)) != nullptr) {
         std::int64_t start = dayStart;
-        if (NextDay(reading.secondOfDay - lastSecondOfDay, false)) {
-            start += kSecondsPerDay;
+        const std::int32_t step = reading.secondOfDay - lastSecondOfDay;
+        if (step < 0) {
+            // A clock set back is rare: AddReading takes it.
+            if (ClockSetBackAnHour(step)) {
+                break;
+            }
+            if (NextDay(step, false)) {
+                start += kSecondsPerDay;
+            }
         }
         const std::int64_t seconds = start + reading.secondOfDay;
-        if (seconds > std::numeric_limits<std::int32_t>::max()) {
+        if (seconds > kLastSecond) {
             break;
         }
         dayStart = start;
         lastSecondOfDay = reading.secondOfDay;
         if constexpr (kTotalsOnly) {
-            totals.Add(count, static_cast<std::int32_t>(seconds), reading.milliCelsius);
+            totals.Add(count, seconds * 1000, reading.milliCelsius);
         } else {
-            *out++ = {static_cast<std::int32_t>(seconds), reading.milliCelsius, reading.milliOhms};
+            *out++ = {seconds * 1000, reading.milliCelsius, reading.milliOhms};
         }
         ++count;
         p = next;
@@ -223,7 +261,7 @@ const char* RecordingParser::ReadRun(const char* p, const char* const end) {
     m_line += count - recording.readingCount;
     recording.readingCount = count;
     m_lastSecondOfDay = lastSecondOfDay;
-    m_day = dayStart / kSecondsPerDay;
+    m_dayStart = dayStart;
     if constexpr (kTotalsOnly) {
         m_file.totals.back() = totals;
     }
@@ -273,6 +311,11 @@ void RecordingParser::ParseLine(std::string_view text) {
     // Editors that save as UTF-8 may put a byte-order mark before the first line.
     if (m_atFileStart && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
+    }
+    if (m_atFileStart && LooksLikeUtf16(text)) {
+        m_atFileStart = false;
+        AddProblem(ProblemKind::Utf16Text, text);
+        return;
     }
     m_atFileStart = false;
     ReadingLine reading;
@@ -361,33 +404,37 @@ bool RecordingParser::Join(RecordingParser&& next) {
         !next.m_startedInside || m_totalsOnly != next.m_totalsOnly) {
         return false;
     }
-    // The day of next's first reading, by the rule its place calls for.
-    std::int64_t days = m_day;
+    // Where next's first day starts, by the rule its first reading's place
+    // calls for.
+    std::int64_t dayStart = m_dayStart;
+    bool setBack = false;
     if (m_anyReading && next.m_anyReading) {
         const std::int32_t step = next.m_firstSecondOfDay - m_lastSecondOfDay;
-        if (NextDay(step, next.m_firstAfterHeader || m_firstOfRecording)) {
-            ++days;
+        const bool newRecording = next.m_firstAfterHeader || m_firstOfRecording;
+        if (NextDay(step, newRecording)) {
+            dayStart += kSecondsPerDay;
+        } else if (!newRecording && ClockSetBackAnHour(step)) {
+            dayStart += kSecondsPerHour;
+            setBack = true;
         }
     }
-    const std::int64_t shift = days * kSecondsPerDay;
     RecordingFile& joined = next.m_file;
-    // No reading of next is later than the end of its last day; a shift that
-    // would take that end out of range is left to a reading in one piece, which
-    // tells exactly which readings are.
-    if ((next.m_day + 1) * kSecondsPerDay - 1 + shift > std::numeric_limits<std::int32_t>::max()) {
-        return false;
-    }
-    const auto shifted = [shift](std::int32_t seconds) {
-        return static_cast<std::int32_t>(seconds + shift);
-    };
-
+    const std::int64_t shift = dayStart * 1000;
+    const std::int32_t clockShift = m_clockShift - (setBack ? kSecondsPerHour : 0);
     const std::size_t lines = m_line;
     const std::size_t readingsBefore = ReadingCount();
+    if (setBack) {
+        ClockSetBack();
+    }
+    for (const UtcOffsetFrom& change : joined.clockShifts) {
+        m_file.clockShifts.push_back(
+            {change.firstReading + readingsBefore, change.seconds + clockShift});
+    }
     const std::span<const Reading> more =
         next.m_room.data() != nullptr ? std::span<const Reading>(next.m_room.first(next.m_roomUsed))
                                       : std::span<const Reading>(joined.readings);
     const auto shiftedReading = [&](const Reading& reading) {
-        return Reading{shifted(reading.seconds), reading.milliCelsius, reading.milliOhms};
+        return Reading{reading.Milliseconds() + shift, reading.milliCelsius, reading.milliOhms};
     };
     if (m_room.data() != nullptr && next.m_room.data() == m_room.data() + m_room.size()) {
         // Next's room follows this one in the same buffer: its readings move
@@ -409,8 +456,9 @@ bool RecordingParser::Join(RecordingParser&& next) {
         }
     }
     for (RecordingTotals& totals : joined.totals) {
-        totals.firstSeconds = shifted(totals.firstSeconds);
-        totals.lastSeconds = shifted(totals.lastSeconds);
+        totals.firstMilliseconds += shift;
+        totals.lastMilliseconds += shift;
+        totals.firstClockShift += clockShift;
     }
     const Recording& continued = joined.recordings.front();
     if (m_totalsOnly && continued.readingCount > 0) {
@@ -419,7 +467,7 @@ bool RecordingParser::Join(RecordingParser&& next) {
         if (m_file.recordings.back().readingCount == 0) {
             totals = more;
         } else {
-            totals.lastSeconds = more.lastSeconds;
+            totals.lastMilliseconds = more.lastMilliseconds;
             totals.minMilliCelsius = std::min(totals.minMilliCelsius, more.minMilliCelsius);
             totals.maxMilliCelsius = std::max(totals.maxMilliCelsius, more.maxMilliCelsius);
             totals.sumMilliCelsius += more.sumMilliCelsius;
@@ -460,7 +508,8 @@ bool RecordingParser::Join(RecordingParser&& next) {
         m_lastSecondOfDay = next.m_lastSecondOfDay;
         m_anyReading = true;
     }
-    m_day = days + next.m_day;
+    m_dayStart = dayStart + next.m_dayStart;
+    m_clockShift = clockShift + next.m_clockShift;
     m_anyHeader = m_anyHeader || next.m_anyHeader;
     return true;
 }

@@ -81,8 +81,11 @@ private:
     // Counts a line longer than kLongestLine that starts with start as a problem;
     // with restToCome, the bytes up to the next line end are dropped as they come.
     void SkipLongLine(std::string_view start, bool restToCome);
-    // False when the reading's time lies beyond what a Reading can hold.
+    // False when the reading's time lies beyond what the timeline can hold.
     bool AddReading(const ReadingLine& reading);
+    // The clock was set back an hour before the reading that follows those
+    // there are: the timeline goes on an hour further than the clock reads.
+    void ClockSetBack();
     std::size_t ReadingCount() const;
     void PutReading(const Reading& reading);
     // Where the readings of bytes can be written: what is left of the room,
@@ -112,7 +115,11 @@ private:
     bool m_firstOfRecording = false;
     bool m_anyReading = false;
     std::int32_t m_lastSecondOfDay = 0;
-    std::int64_t m_day = 0;
+    // Of the last reading's day, where it starts on the timeline in seconds:
+    // its days, and an hour for each time the clock was set back.
+    std::int64_t m_dayStart = 0;
+    // What the clock reads less the timeline, in seconds.
+    std::int32_t m_clockShift = 0;
     // Of a parser started inside a recording: its first recording is the one
     // it started in, and what its first reading needs to be placed in time.
     bool m_startedInside = false;

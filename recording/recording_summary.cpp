@@ -4,7 +4,10 @@ RecordingSummary Summarise(const RecordingFile& file, const Recording& recording
     RecordingTotals totals;
     std::size_t count = 0;
     for (const Reading& reading : file.ReadingsOf(recording)) {
-        totals.Add(count++, reading.seconds, reading.milliCelsius);
+        totals.Add(count++, reading.Milliseconds(), reading.milliCelsius);
+    }
+    if (recording.readingCount > 0) {
+        totals.firstClockShift = file.ClockShiftOf(recording.firstReading);
     }
     return Summarise(recording, totals);
 }
@@ -16,8 +19,9 @@ RecordingSummary Summarise(const Recording& recording, const RecordingTotals& to
     if (summary.readings == 0) {
         return summary;
     }
-    summary.startSeconds = totals.firstSeconds;
-    summary.durationSeconds = totals.lastSeconds - totals.firstSeconds;
+    summary.startMilliseconds =
+        totals.firstMilliseconds + std::int64_t{totals.firstClockShift} * 1000;
+    summary.durationMilliseconds = totals.lastMilliseconds - totals.firstMilliseconds;
     summary.minMilliCelsius = totals.minMilliCelsius;
     summary.maxMilliCelsius = totals.maxMilliCelsius;
     summary.meanCelsius = static_cast<double>(totals.sumMilliCelsius) / 1000.0 /

@@ -7,9 +7,10 @@
 // What the list of recordings shows of one recording.
 struct RecordingSummary {
     std::size_t readings = 0;
-    // Of the first reading, on the file's timeline; meaningless without readings.
-    std::int32_t startSeconds = 0;
-    std::int32_t durationSeconds = 0;
+    // The wall clock at the first reading, in milliseconds from the file's first
+    // midnight, and the real time to the last; meaningless without readings.
+    std::int64_t startMilliseconds = 0;
+    std::int64_t durationMilliseconds = 0;
     std::int32_t minMilliCelsius = 0;
     std::int32_t maxMilliCelsius = 0;
     double meanCelsius = 0;

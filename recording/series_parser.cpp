@@ -64,7 +64,10 @@ void SeriesParser::DropRecordings(const RecordingParser::RecordingDone& done, bo
         RecordingTotals totals;
         std::size_t count = 0;
         for (const Reading& reading : file.ReadingsOf(recording)) {
-            totals.Add(count++, reading.seconds, reading.milliCelsius);
+            totals.Add(count++, reading.Milliseconds(), reading.milliCelsius);
+        }
+        if (recording.readingCount > 0) {
+            totals.firstClockShift = file.ClockShiftOf(recording.firstReading);
         }
         done(m_recordingsHandedOver + 1, recording, totals);
     }

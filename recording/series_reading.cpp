@@ -8,13 +8,27 @@
 #include <filesystem>
 #include <fstream>
 
-std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error) {
+std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error,
+                                      std::vector<std::string>* unreadable) {
     std::vector<std::string> names;
+    std::vector<std::string> others;
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
         const std::string name = entry.path().filename().string();
-        if (IsDailyFileName(name)) {
+        if (!IsDailyFileName(name)) {
+            continue;
+        }
+        std::error_code unread;
+        const std::filesystem::file_status status = entry.status(unread);
+        if (status.type() == std::filesystem::file_type::regular) {
             names.push_back(name);
+        } else if (unread) {
+            others.push_back(name + ": " + unread.message());
+        } else {
+            others.push_back(name + ": " +
+                             std::strerror(status.type() == std::filesystem::file_type::directory
+                                               ? EISDIR
+                                               : EINVAL));
         }
     }
     if (failure) {
@@ -22,6 +36,10 @@ std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& er
         return {};
     }
     std::sort(names.begin(), names.end());
+    if (unreadable != nullptr) {
+        std::sort(others.begin(), others.end());
+        *unreadable = std::move(others);
+    }
     return names;
 }
 
@@ -78,7 +96,8 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
 FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress,
                          const RecordingParser::RecordingDone* totals) {
     std::string error;
-    std::vector<std::string> paths = DailyFilesIn(folder, error);
+    std::vector<std::string> unreadable;
+    std::vector<std::string> paths = DailyFilesIn(folder, error, &unreadable);
     if (!error.empty()) {
         FileRead failed;
         failed.error = std::move(error);
@@ -87,5 +106,10 @@ FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress
     for (std::string& path : paths) {
         path = (std::filesystem::path(folder) / path).string();
     }
-    return ReadInTurn(paths, SeriesParser::ForDailyFiles(), progress, true, totals);
+    // Named before any line is read, so that they come first, on line 0.
+    SeriesParser parser = SeriesParser::ForDailyFiles();
+    for (std::string& entry : unreadable) {
+        parser.File().problems.push_back({0, ProblemKind::UnreadableEntry, std::move(entry)});
+    }
+    return ReadInTurn(paths, std::move(parser), progress, true, totals);
 }

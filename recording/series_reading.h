@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-// The logger's daily files in the folder, oldest first, by name only.
-std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error);
+// The logger's daily files in the folder, oldest first, by name only. Entries
+// named like one that are no readable file (a link to nothing, a folder) are
+// left out, and with unreadable given, listed there as "name: why".
+std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error,
+                                      std::vector<std::string>* unreadable = nullptr);
 
 // Reads the files one after another, each whole as it is now, by one thread:
 // files that are not the reader's, or that have not yet shown what they are.

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr const char* kRowFormat = "%3s  %-*s  %-12s  %8s  %9s  %9s  %9s  %s\n";
-// "hh:mm:ss", or "yyyy-mm-dd hh:mm:ss".
-constexpr int kStartWidth = 8;
-constexpr int kDatedStartWidth = 19;
+constexpr const char* kRowFormat = "%3s  %-*s  %-16s  %8s  %9s  %9s  %9s  %s\n";
+// "hh:mm:ss.mmm", or "yyyy-mm-dd hh:mm:ss.mmm".
+constexpr int kStartWidth = 12;
+constexpr int kDatedStartWidth = 23;
 
 } // namespace
 
@@ -29,11 +29,11 @@ void WriteSummaryRow(std::ostream& out, std::size_t number, const RecordingSumma
     }
     char row[160];
     const std::string start = !any        ? "-"
-                              : firstDate ? DateAndTimeText(*firstDate, summary.startSeconds)
-                                          : TimeOfDayText(summary.startSeconds);
+                              : firstDate ? DateAndTimeText(*firstDate, summary.startMilliseconds)
+                                          : TimeOfDayText(summary.startMilliseconds);
     std::snprintf(row, sizeof row, kRowFormat, std::to_string(number).c_str(),
                   firstDate ? kDatedStartWidth : kStartWidth, start.c_str(),
-                  any ? DurationText(summary.durationSeconds).c_str() : "-",
+                  any ? DurationText(summary.durationMilliseconds).c_str() : "-",
                   std::to_string(summary.readings).c_str(),
                   any ? MilliText(summary.minMilliCelsius).c_str() : "-",
                   any ? MilliText(summary.maxMilliCelsius).c_str() : "-", mean,
@@ -48,7 +48,10 @@ void WriteProblems(std::ostream& out, std::string_view path, const RecordingFile
         if (!name.empty()) {
             out << '/' << name;
         }
-        out << ':' << line << ": " << Describe(problem.kind);
+        if (line != 0) {
+            out << ':' << line;
+        }
+        out << ": " << Describe(problem.kind);
         if (!problem.excerpt.empty()) {
             out << ": " << problem.excerpt;
         }

@@ -48,7 +48,7 @@ TEST_F(RecordingRoundTrip, TheViewersParserReadsBackWhatTheDialogShowed) {
     const std::tm* local = std::localtime(&kFixedTime);
     const std::int32_t written = local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(readings[i].seconds, written) << i;
+        EXPECT_EQ(readings[i].Milliseconds(), std::int64_t{written} * 1000) << i;
         EXPECT_EQ(readings[i].milliCelsius, shown[i].milliCelsius) << i;
         EXPECT_EQ(readings[i].milliOhms, shown[i].milliOhms) << i;
     }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <vector>
@@ -17,12 +18,17 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kUnreadable = 1;
 constexpr int kBadArguments = 2;
+// As OUT: the CSV goes to standard output.
+constexpr std::string_view kStandardOutput = "-";
 
 constexpr const char* kUsage =
     "usage: teskvarnol-viewer [FILE]\n"
-    "       teskvarnol-viewer --summary FILE\n"
-    "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
-    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n";
+    "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
+    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--spreadsheet]\n"
+    "                         [--] FILE\n"
+    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
+    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n"
+    "--spreadsheet writes the CSV in the number format of the locale, for spreadsheets.\n";
 
 ViewerArguments Bad(std::string error) {
     ViewerArguments arguments;
@@ -39,6 +45,32 @@ std::optional<std::size_t> RecordingNumber(const std::string& text) {
         return std::nullopt;
     }
     return number;
+}
+
+// Days since 1970-01-01 of a date written YYYY-MM-DD.
+std::optional<std::int64_t> DateOf(const std::string& text) {
+    const auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        const char* end = text.data() + at + length;
+        const auto [stop, error] = std::from_chars(text.data() + at, end, value);
+        return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    const auto year = number(0, 4);
+    const auto month = number(5, 2);
+    const auto day = number(8, 2);
+    if (!year || !month || !day || *month < 1 || *day < 1) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year(*year),
+                                           std::chrono::month(static_cast<unsigned>(*month)),
+                                           std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
 // Paths on the command line are bytes, as the file system has them.
@@ -59,9 +91,10 @@ bool IsFolderWithoutDays(const FileRead& read, const std::string& path, std::ost
 // Rows are written as recordings complete and then forgotten, so that a stream
 // without end (a pipe, a device) is summarised in a fixed amount of memory. Those
 // of the logger's files, which carry their dates, come once they are all read.
-int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
+int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, std::ostream& out,
+               std::ostream& err) {
     bool titled = false;
-    std::optional<std::int64_t> firstDate;
+    std::optional<std::int64_t> firstDate = givenDate;
     const auto title = [&] {
         if (!titled) {
             WriteSummaryTitle(out, firstDate.has_value());
@@ -81,7 +114,10 @@ int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
     if (IsFolderWithoutDays(read, path, err)) {
         return kUnreadable;
     }
-    firstDate = read.parser->FirstDate();
+    // The rows' own dates, where they have them, over the one given.
+    if (read.parser->FirstDate()) {
+        firstDate = read.parser->FirstDate();
+    }
     read.parser->DropRecordings(row, true);
     title();
     WriteProblems(err, path, read.parser->File());
@@ -93,9 +129,18 @@ int RunSummary(const std::string& path, std::ostream& out, std::ostream& err) {
 ViewerArguments ParseArguments(std::span<const std::string> arguments) {
     ViewerArguments parsed;
     std::vector<std::string> files;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
+        if (optionsEnded) {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             parsed.mode = ViewerArguments::Mode::Help;
             return parsed;
@@ -116,6 +161,16 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
             if (!parsed.recording) {
                 return Bad("--recording needs a number from 1 on, not " + arguments[i]);
             }
+        } else if (argument == "--spreadsheet") {
+            parsed.spreadsheet = true;
+        } else if (argument == "--date") {
+            if (!hasValue) {
+                return Bad("--date needs a date, YYYY-MM-DD");
+            }
+            parsed.firstDate = DateOf(arguments[++i]);
+            if (!parsed.firstDate) {
+                return Bad("--date needs a date, YYYY-MM-DD, not " + arguments[i]);
+            }
         } else if (argument == "-") {
             return Bad("- (standard input) cannot be followed or read twice; name a file");
         } else if (argument.starts_with("-")) {
@@ -126,6 +181,12 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
     }
     if (parsed.recording && parsed.mode != ViewerArguments::Mode::Csv) {
         return Bad("--recording goes with --csv");
+    }
+    if (parsed.spreadsheet && parsed.mode != ViewerArguments::Mode::Csv) {
+        return Bad("--spreadsheet goes with --csv");
+    }
+    if (parsed.firstDate && parsed.mode == ViewerArguments::Mode::Window) {
+        return Bad("--date goes with --summary or --csv");
     }
     if (files.size() > 1) {
         return Bad("one file at a time");
@@ -152,14 +213,14 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     case ViewerArguments::Mode::Csv:
         break;
     }
-    if (arguments.mode == ViewerArguments::Mode::Csv &&
+    if (arguments.mode == ViewerArguments::Mode::Csv && arguments.csvOut != kStandardOutput &&
         IsSameFile(PathOf(arguments.file), PathOf(arguments.csvOut))) {
         err << "teskvarnol-viewer: " << arguments.csvOut << " is the recording file "
             << arguments.file << "; the export would overwrite it\n";
         return kBadArguments;
     }
     if (arguments.mode == ViewerArguments::Mode::Summary) {
-        return RunSummary(arguments.file, out, err);
+        return RunSummary(arguments.file, arguments.firstDate, out, err);
     }
     FileRead read = ReadRecordingFile(arguments.file);
     if (!read.parser) {
@@ -184,14 +245,21 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
         chosen.resize(file.recordings.size());
         std::iota(chosen.begin(), chosen.end(), std::size_t{0});
     }
+    const ExportWriter writeCsv = [&](QIODevice& device) {
+        DeviceStream csv(device);
+        WriteCsv(csv, file, chosen, {},
+                 read.parser->FirstDate() ? read.parser->FirstDate() : arguments.firstDate,
+                 arguments.spreadsheet ? SpreadsheetFormOfLocale() : CsvForm{});
+        return csv ? ExportResult::Written : ExportResult::Failed;
+    };
+    QString reason;
     const ExportResult written =
-        ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), [&](QIODevice& device) {
-            DeviceStream csv(device);
-            WriteCsv(csv, file, chosen, {}, read.parser->FirstDate());
-            return csv ? ExportResult::Written : ExportResult::Failed;
-        });
+        arguments.csvOut == kStandardOutput
+            ? ExportToStandardOutput(writeCsv, &reason)
+            : ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), writeCsv, &reason);
     if (written != ExportResult::Written) {
-        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << "\n";
+        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << ": "
+            << reason.toStdString() << "\n";
         return kUnreadable;
     }
     return kDone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -15,6 +16,11 @@ struct ViewerArguments {
     std::string csvOut;
     // Numbered from 1, as the summary lists them.
     std::optional<std::size_t> recording;
+    // Of a U_data.txt, which holds times of day only: the date of its first
+    // reading's day, in days since 1970-01-01.
+    std::optional<std::int64_t> firstDate;
+    // The CSV in the spreadsheet form of the system's locale.
+    bool spreadsheet = false;
     std::string error;
 };
 

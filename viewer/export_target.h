@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/csv_export.h"
+
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -16,12 +18,21 @@ bool IsSameFile(const QString& source, const QString& target);
 // False when the device took only part of the bytes.
 bool WriteAll(QIODevice& device, const QByteArray& bytes);
 
-// Writes target through write, unless it is the file at source. The bytes go to
-// a temporary file beside the target, which replaces the target only once it is
-// complete and on the disk: a failure or a cancel leaves the old file, or none.
-// write tells whether it wrote everything, failed or was cancelled.
-ExportResult ExportTo(const QString& source, const QString& target,
-                      const std::function<ExportResult(QIODevice&)>& write);
+using ExportWriter = std::function<ExportResult(QIODevice&)>;
+
+// The spreadsheet form of CSV in the number format of the system's locale.
+CsvForm SpreadsheetFormOfLocale();
+
+// Writes target through write, unless it is the file at source. A regular file
+// (or none yet) is written to a temporary file beside it, which replaces it only
+// once it is complete and on the disk: a failure or a cancel leaves the old
+// file, or none. Anything else (a device, a FIFO) is written straight through,
+// never replaced; but a block device, a disk, is refused. write tells whether it wrote everything,
+// failed or was cancelled; on a failure, reason (when given) says why, as the system does.
+ExportResult ExportTo(const QString& source, const QString& target, const ExportWriter& write,
+                      QString* reason = nullptr);
+// The same onto the process's standard output.
+ExportResult ExportToStandardOutput(const ExportWriter& write, QString* reason = nullptr);
 
 // A std::ostream onto a QIODevice, for writers that know only the standard library;
 // a short write fails the stream.

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLineF>
 #include <QObject>
+#include <QPainterPath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,7 +17,9 @@ namespace {
 
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 80;
-constexpr int kTopMargin = 30;
+// Two rows above the plot: the figures of the view, then the axes' titles with
+// the legend between them.
+constexpr int kTopMargin = 50;
 constexpr int kBottomMargin = 40;
 constexpr int kMinValueTickSpacing = 40;
 constexpr double kValueMargin = 0.04;
@@ -32,24 +35,48 @@ struct Column {
     MinMax extremes;
     Reading first;
     Reading last;
+    // Far from the column before: the curve is not joined across.
+    bool afterGap = false;
 };
+
+// Readings further apart than this many times their usual spacing lie either
+// side of a gap: the instrument was away, and nothing was measured between.
+constexpr double kGapSpacings = 5;
+// Spacings sampled to find the usual one.
+constexpr std::size_t kSpacingSamples = 63;
+constexpr double kHalfMillisecond = 0.0005;
+const QColor kClockChangeColor{150, 110, 30};
 
 double Ohms(std::int32_t milliOhms) {
     return milliOhms / 1000.0;
 }
 
-// Indices [first, last) into the file's readings of a recording's readings in
-// the time span [from, to).
-std::pair<std::size_t, std::size_t> IndicesIn(const RecordingFile& file, const Recording& recording,
-                                              double from, double to) {
+// Indices [first, last) into the file's readings of a recording's readings
+// from `from` up to before `to`.
+std::pair<std::size_t, std::size_t>
+IndicesBefore(const RecordingFile& file, const Recording& recording, double from, double to) {
     const std::span<const Reading> readings = file.ReadingsOf(recording);
     const auto before = [](const Reading& reading, double second) {
-        return reading.seconds < second;
+        return reading.Seconds() < second;
     };
     const auto first = std::lower_bound(readings.begin(), readings.end(), from, before);
     const auto last = std::lower_bound(first, readings.end(), to, before);
     return {recording.firstReading + static_cast<std::size_t>(first - readings.begin()),
             recording.firstReading + static_cast<std::size_t>(last - readings.begin())};
+}
+
+// The median of spacings sampled across the readings: their usual spacing.
+double UsualSpacing(std::span<const Reading> readings) {
+    std::vector<double> spacings;
+    const std::size_t step = std::max<std::size_t>(1, readings.size() / kSpacingSamples);
+    for (std::size_t i = step; i < readings.size(); i += step) {
+        spacings.push_back(readings[i].Seconds() - readings[i - 1].Seconds());
+    }
+    if (spacings.empty()) {
+        return 0;
+    }
+    std::nth_element(spacings.begin(), spacings.begin() + spacings.size() / 2, spacings.end());
+    return spacings[spacings.size() / 2];
 }
 
 std::vector<Column> Columns(const PlotData& data, const Recording& recording,
@@ -61,35 +88,45 @@ std::vector<Column> Columns(const PlotData& data, const Recording& recording,
     const Readings& readings = data.file->readings;
     const double secondsPerPixel = (range.lastSecond - range.firstSecond) / area.width();
     const auto xOf = [&](const Reading& reading) {
-        return area.left() + (reading.seconds - range.firstSecond) / secondsPerPixel;
+        return area.left() + (reading.Seconds() - range.firstSecond) / secondsPerPixel;
+    };
+    const double gap = kGapSpacings * UsualSpacing(data.file->ReadingsOf(recording));
+    const auto add = [&](Column column) {
+        column.afterGap = !columns.empty() &&
+                          column.first.Seconds() - columns.back().last.Seconds() > gap && gap > 0;
+        columns.push_back(column);
     };
     const std::size_t begin = recording.firstReading;
     const std::size_t end = begin + recording.readingCount;
-    auto [first, last] = IndicesIn(*data.file, recording, range.firstSecond, range.lastSecond);
+    auto [first, last] =
+        PlotRenderer::ReadingsIn(*data.file, recording, range.firstSecond, range.lastSecond);
     // The readings just outside, so that the lines run on to the plot's edges.
     if (first > begin) {
         const Reading& outside = readings[first - 1];
-        columns.push_back({xOf(outside), MinMax::Of(outside), outside, outside});
+        add({xOf(outside), MinMax::Of(outside), outside, outside});
     }
     for (int x = 0; x < area.width() && first < last; ++x) {
         const double columnEnd = range.firstSecond + (x + 1) * secondsPerPixel;
         std::size_t next = first;
-        while (next < last && readings[next].seconds < columnEnd && next - first < 8) {
+        // The last column holds the reading at the view's very end, too.
+        if (x + 1 == area.width()) {
+            next = last;
+        }
+        while (next < last && readings[next].Seconds() < columnEnd && next - first < 8) {
             ++next;
         }
-        if (next < last && readings[next].seconds < columnEnd) {
-            next = IndicesIn(*data.file, recording, columnEnd, range.lastSecond).first;
+        if (next < last && readings[next].Seconds() < columnEnd) {
+            next = IndicesBefore(*data.file, recording, columnEnd, range.lastSecond).first;
         }
         if (next > first) {
-            columns.push_back({next - first == 1 ? xOf(readings[first]) : area.left() + x + 0.5,
-                               data.pyramid->Query(readings, first, next), readings[first],
-                               readings[next - 1]});
+            add({next - first == 1 ? xOf(readings[first]) : area.left() + x + 0.5,
+                 data.pyramid->Query(readings, first, next), readings[first], readings[next - 1]});
         }
         first = next;
     }
     if (last < end) {
         const Reading& outside = readings[last];
-        columns.push_back({xOf(outside), MinMax::Of(outside), outside, outside});
+        add({xOf(outside), MinMax::Of(outside), outside, outside});
     }
     return columns;
 }
@@ -104,22 +141,27 @@ struct Scale {
     }
 };
 
-void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QColor& color,
+void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QPen& pen,
                const auto& low, const auto& high, const auto& first, const auto& last) {
     std::vector<QLineF> lines;
     lines.reserve(columns.size() * 2);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& column = columns[i];
-        if (i > 0) {
+        const bool joinedBefore = i > 0 && !column.afterGap;
+        const bool joinedAfter = i + 1 < columns.size() && !columns[i + 1].afterGap;
+        if (joinedBefore) {
             lines.emplace_back(columns[i - 1].x, last(columns[i - 1]), column.x, first(column));
         }
         const double y0 = low(column);
         const double y1 = high(column);
         if (y0 != y1) {
             lines.emplace_back(column.x, y0, column.x, y1);
+        } else if (!joinedBefore && !joinedAfter) {
+            // A piece of one reading: a dot, so that it shows.
+            lines.emplace_back(column.x - 1, y0, column.x + 1, y0);
         }
     }
-    painter.setPen(QPen(color, 1.5));
+    painter.setPen(pen);
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
@@ -145,7 +187,10 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
             return metrics.horizontalAdvance(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         },
-        data.overlay ? std::nullopt : data.firstDate);
+        data.overlay ? std::nullopt : data.firstDate,
+        data.overlay || data.file == nullptr
+            ? ClockShift{}
+            : [&](std::int64_t second) { return PlotRenderer::ClockShiftAt(*data.file, second); });
     // Overlaid, the axis counts the time since each recording's start.
     for (TimeTick& tick : timeTicks) {
         if (data.overlay && !tick.day.empty()) {
@@ -216,13 +261,46 @@ void DrawAxes(QPainter& painter, const QRect& area, const PlotData& data, const 
                      ohmsTitle);
 }
 
+// Where the wall clock stepped (in autumn, say), a dashed line and the step.
+void DrawClockChanges(QPainter& painter, const QRect& area, const PlotData& data,
+                      const PlotRange& range) {
+    const RecordingFile& file = *data.file;
+    const QFontMetrics metrics = painter.fontMetrics();
+    std::int32_t before = 0;
+    for (const UtcOffsetFrom& change : file.clockShifts) {
+        const std::int32_t step = change.seconds - before;
+        before = change.seconds;
+        if (change.firstReading == 0 || change.firstReading >= file.readings.size()) {
+            continue;
+        }
+        // Halfway between the readings either side of the step.
+        const double second = (file.readings[change.firstReading - 1].Seconds() +
+                               file.readings[change.firstReading].Seconds()) /
+                              2;
+        if (second < range.firstSecond || second > range.lastSecond) {
+            continue;
+        }
+        const double x = area.left() + (second - range.firstSecond) /
+                                           (range.lastSecond - range.firstSecond) * area.width();
+        painter.setPen(QPen(kClockChangeColor, 1, Qt::DashLine));
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        const std::int32_t minutes = (step < 0 ? -step : step) / 60;
+        const QString label = QObject::tr("clock %1%2:%3")
+                                  .arg(step < 0 ? QStringLiteral("−") : QStringLiteral("+"))
+                                  .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                  .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        painter.setPen(kClockChangeColor);
+        painter.drawText(QPointF(x + 3, area.top() + metrics.ascent() + 2), label);
+    }
+}
+
 // Least and greatest temperature and resistance of what lies in the time span.
 std::optional<MinMax> ExtremesIn(const PlotData& data, double from, double to) {
     std::optional<MinMax> extremes;
     for (const std::size_t index : data.recordings) {
         const double shift = PlotRenderer::Shift(data, index);
-        const auto [first, last] =
-            IndicesIn(*data.file, data.file->recordings[index], from + shift, to + shift);
+        const auto [first, last] = PlotRenderer::ReadingsIn(
+            *data.file, data.file->recordings[index], from + shift, to + shift);
         if (first < last) {
             const MinMax found = data.pyramid->Query(data.file->readings, first, last);
             if (extremes) {
@@ -250,36 +328,58 @@ std::pair<double, double> InLowerBand(double low, double high) {
     return {bottom, bottom + whole};
 }
 
-// Which colour is which recording, in the plot's upper right corner.
+// The pens of a recording's temperature and resistance: when several are
+// shown, each its own colour, the resistance halfway to white (solid: a dashed
+// pen over thousands of short lines costs a redraw several times over).
+QPen TemperaturePen(const QColor& color) {
+    return QPen(color, 1.5);
+}
+
+QPen OhmsPen(const QColor& color, bool several) {
+    if (!several) {
+        return QPen(color, 1.5);
+    }
+    return QPen(
+        QColor((color.red() + 255) / 2, (color.green() + 255) / 2, (color.blue() + 255) / 2), 1.5);
+}
+
+// Which colour is which recording and which line which quantity: a row above
+// the plot between the axes' titles, off the data.
 void DrawLegend(QPainter& painter, const QRect& area, const PlotData& data) {
     const QFontMetrics metrics = painter.fontMetrics();
-    const int rowHeight = metrics.height() + 2;
-    int width = 0;
-    std::vector<QString> names;
-    // A long list would cover the plot: the first ones, and how many more.
-    constexpr std::size_t kMostNamed = 8;
-    for (const std::size_t index : data.recordings) {
-        if (names.size() == kMostNamed) {
-            names.push_back(QObject::tr("and %1 more").arg(data.recordings.size() - kMostNamed));
-        } else if (names.size() < kMostNamed) {
-            names.push_back(QObject::tr("Recording %1").arg(index + 1));
-        }
-        width = std::max(width, metrics.horizontalAdvance(names.back()));
-    }
-    const QRect box(area.right() - width - 40, area.top() + 6, width + 34,
-                    rowHeight * static_cast<int>(names.size()) + 6);
-    painter.setPen(kAxisColor);
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRect(box);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const int y = box.top() + 3 + rowHeight * static_cast<int>(i) + rowHeight / 2;
-        if (i < kMostNamed) {
-            painter.setPen(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5));
-            painter.drawLine(box.left() + 6, y, box.left() + 22, y);
-        }
+    constexpr int kSwatch = 18;
+    constexpr int kGap = 14;
+    const int y = area.top() - 10 - metrics.ascent() / 2 + 1;
+    const int left = area.left() + metrics.horizontalAdvance(QStringLiteral("t (°F)")) + 2 * kGap;
+    const QString temperature = QObject::tr("temperature");
+    const QString ohms = QObject::tr("resistance");
+    const int keyWidth = 2 * (kSwatch + 4) + metrics.horizontalAdvance(temperature) +
+                         metrics.horizontalAdvance(ohms) + kGap;
+    const int right = area.right() - metrics.horizontalAdvance(QStringLiteral("R (Ω)")) - 2 * kGap;
+    int x = left;
+    const auto entry = [&](const QPen& pen, const QString& name) {
+        painter.setPen(pen);
+        painter.drawLine(x, y, x + kSwatch, y);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(box.left() + 28, y + metrics.ascent() / 2 - 1), names[i]);
+        painter.drawText(QPoint(x + kSwatch + 4, y + metrics.ascent() / 2 - 1), name);
+        x += kSwatch + 4 + metrics.horizontalAdvance(name) + kGap;
+    };
+    for (std::size_t i = 0; i < data.recordings.size(); ++i) {
+        const QString name = QObject::tr("Recording %1").arg(data.recordings[i] + 1);
+        const QString more = QObject::tr("and %1 more").arg(data.recordings.size() - i);
+        // Room for this one, the key and what is left unnamed.
+        if (x + kSwatch + metrics.horizontalAdvance(name) + kGap + keyWidth +
+                (i + 1 < data.recordings.size() ? metrics.horizontalAdvance(more) + kGap : 0) >
+            right) {
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(x, y + metrics.ascent() / 2 - 1), more);
+            x += metrics.horizontalAdvance(more) + kGap;
+            break;
+        }
+        entry(QPen(PlotRenderer::RecordingColor(data, data.recordings[i]), 2.5), name);
     }
+    entry(TemperaturePen(Qt::black), temperature);
+    entry(OhmsPen(Qt::black, true), ohms);
 }
 
 } // namespace
@@ -299,13 +399,34 @@ double PlotRenderer::Shift(const PlotData& data, std::size_t recording) {
     }
     const std::span<const Reading> readings =
         data.file->ReadingsOf(data.file->recordings[recording]);
-    return readings.empty() ? 0 : readings.front().seconds;
+    return readings.empty() ? 0 : readings.front().Seconds();
+}
+
+std::pair<std::size_t, std::size_t> PlotRenderer::ReadingsIn(const RecordingFile& file,
+                                                             const Recording& recording,
+                                                             double from, double to) {
+    // A reading's time is whole milliseconds: one at either end of the view
+    // is in it, whatever the rounding of the view's ends.
+    return IndicesBefore(file, recording, from - kHalfMillisecond, to + kHalfMillisecond);
+}
+
+std::int64_t PlotRenderer::ClockShiftAt(const RecordingFile& file, double second) {
+    if (file.clockShifts.empty()) {
+        return 0;
+    }
+    const auto after =
+        std::upper_bound(file.readings.begin(), file.readings.end(), second,
+                         [](double s, const Reading& reading) { return s < reading.Seconds(); });
+    const auto reading = static_cast<std::size_t>(after - file.readings.begin());
+    return file.ClockShiftOf(reading == 0 ? 0 : reading - 1);
 }
 
 QColor PlotRenderer::RecordingColor(const PlotData& data, std::size_t recording) {
-    static const std::array<QColor, 8> kColors{
-        QColor(192, 57, 43), QColor(36, 113, 163), QColor(39, 174, 96),   QColor(142, 68, 173),
-        QColor(211, 84, 0),  QColor(22, 160, 133), QColor(127, 140, 141), QColor(183, 149, 11)};
+    // Of the colours that eyes with every common kind of colour blindness tell
+    // apart (Okabe and Ito), those far from the axes' red and blue.
+    static const std::array<QColor, 5> kColors{QColor(230, 159, 0), QColor(86, 180, 233),
+                                               QColor(0, 158, 115), QColor(204, 121, 167),
+                                               QColor(0, 0, 0)};
     const auto place = std::find(data.recordings.begin(), data.recordings.end(), recording);
     return kColors[static_cast<std::size_t>(place - data.recordings.begin()) % kColors.size()];
 }
@@ -319,8 +440,8 @@ PlotRange PlotRenderer::FitAll(const PlotData& data) {
         if (readings.empty()) {
             continue;
         }
-        const double first = readings.front().seconds - Shift(data, index);
-        const double last = readings.back().seconds - Shift(data, index);
+        const double first = readings.front().Seconds() - Shift(data, index);
+        const double last = readings.back().Seconds() - Shift(data, index);
         range.firstSecond = any ? std::min(range.firstSecond, first) : first;
         range.lastSecond = any ? std::max(range.lastSecond, last) : last;
         any = true;
@@ -353,7 +474,6 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
     if (area.width() < 10 || area.height() < 10) {
         return;
     }
-    DrawAxes(painter, area, data, range);
     if (data.file == nullptr || data.pyramid == nullptr) {
         return;
     }
@@ -361,11 +481,15 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
         std::any_of(data.recordings.begin(), data.recordings.end(), [&](std::size_t index) {
             return data.file->recordings[index].readingCount > 0;
         });
+    // A file without readings has nothing to put axes to.
+    if (!data.file->readings.empty()) {
+        DrawAxes(painter, area, data, range);
+    }
     if (!anyReading) {
         painter.setPen(kAxisColor);
         painter.drawText(area, Qt::AlignCenter,
-                         data.file->recordings.empty()
-                             ? QObject::tr("No recordings in this file")
+                         data.file->readings.empty()
+                             ? QObject::tr("No readings in this file")
                              : QObject::tr("No readings in the chosen recordings"));
         return;
     }
@@ -382,20 +506,23 @@ void PlotRenderer::Paint(QPainter& painter, const QRect& bounds, const PlotData&
         shifted.lastSecond += Shift(data, index);
         const std::vector<Column> columns =
             Columns(data, data.file->recordings[index], shifted, area);
-        const QColor temperatureColor = several ? RecordingColor(data, index) : kTemperatureColor;
-        const QColor ohmsColor = several ? RecordingColor(data, index).lighter(160) : kOhmsColor;
+        const QPen temperaturePen =
+            TemperaturePen(several ? RecordingColor(data, index) : kTemperatureColor);
+        const QPen ohmsPen = OhmsPen(several ? RecordingColor(data, index) : kOhmsColor, several);
         DrawCurve(
-            painter, columns, ohmsColor,
-            [&](const Column& c) { return r(c.extremes.minMilliOhms); },
+            painter, columns, ohmsPen, [&](const Column& c) { return r(c.extremes.minMilliOhms); },
             [&](const Column& c) { return r(c.extremes.maxMilliOhms); },
             [&](const Column& c) { return r(c.first.milliOhms); },
             [&](const Column& c) { return r(c.last.milliOhms); });
         DrawCurve(
-            painter, columns, temperatureColor,
+            painter, columns, temperaturePen,
             [&](const Column& c) { return t(c.extremes.minMilliCelsius); },
             [&](const Column& c) { return t(c.extremes.maxMilliCelsius); },
             [&](const Column& c) { return t(c.first.milliCelsius); },
             [&](const Column& c) { return t(c.last.milliCelsius); });
+    }
+    if (!data.overlay) {
+        DrawClockChanges(painter, area, data, range);
     }
     painter.restore();
     if (several) {

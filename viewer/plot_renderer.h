@@ -8,6 +8,7 @@
 #include <QRect>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What part of the recordings a plot shows: seconds on the file's timeline, the
@@ -52,9 +53,15 @@ public:
                       const PlotRange& range);
 
     static double Temperature(const PlotData& data, std::int32_t milliCelsius);
+    // Indices [first, last) into the file's readings of a recording's readings
+    // in the closed time span [from, to]: a view shows the readings at both ends.
+    static std::pair<std::size_t, std::size_t>
+    ReadingsIn(const RecordingFile& file, const Recording& recording, double from, double to);
+    // What the wall clock reads less the timeline at a second of it, in seconds.
+    static std::int64_t ClockShiftAt(const RecordingFile& file, double second);
     // What is taken from a recording's times to place it on the time axis.
     static double Shift(const PlotData& data, std::size_t recording);
-    // The colour of a recording's temperature when several are shown, by its
-    // place among those shown; its resistance is drawn lighter.
+    // The colour of a recording when several are shown, by its place among
+    // those shown: its temperature in it, its resistance paler.
     static QColor RecordingColor(const PlotData& data, std::size_t recording);
 };

@@ -21,9 +21,10 @@ const QColor kCrossHairColor{110, 110, 110};
 const QColor kRectangleColor{36, 113, 163, 40};
 const QColor kCursorColor{40, 40, 40};
 
-QString ValuesText(const PlotData& data, const Reading& reading) {
+QString ValuesText(const PlotData& data, std::size_t index) {
+    const Reading& reading = data.file->readings[index];
     return QStringLiteral("%1  %2 %3  %4 Ω")
-        .arg(QString::fromStdString(MomentText(reading.seconds, data.firstDate)))
+        .arg(QString::fromStdString(MomentText(data.file->WallClockOf(index), data.firstDate)))
         .arg(PlotRenderer::Temperature(data, reading.milliCelsius), 0, 'f', 3)
         .arg(data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C"))
         .arg(reading.milliOhms / 1000.0, 0, 'f', 3);
@@ -188,10 +189,7 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     }
     const QString cursors = CursorsText();
     if (!cursors.isEmpty()) {
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QRect text =
-            metrics.boundingRect(QRect(0, 0, area.width(), area.height()), Qt::AlignLeft, cursors);
-        const QRect box = text.adjusted(-5, -3, 5, 3).translated(area.left() + 30, area.top() + 8);
+        const QRect box = CursorBox();
         painter.setPen(kCursorColor);
         painter.setBrush(QColor(255, 255, 255, 235));
         painter.drawRect(box);
@@ -201,7 +199,7 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     if (!m_statistics.isEmpty()) {
         painter.setPen(kCrossHairColor);
         // Above the plot, between the titles of its two axes.
-        painter.drawText(QRect(area.left() + 60, area.top() - 26, area.width() - 120, 20),
+        painter.drawText(QRect(area.left() + 60, area.top() - 48, area.width() - 120, 20),
                          Qt::AlignCenter, m_statistics);
     }
     if (m_rectangleStart && m_pointer) {
@@ -241,14 +239,16 @@ std::optional<ReadingPlace> PlotWidget::NearestReading(double second) const {
         const Recording& recording = m_data.file->recordings[index];
         const std::span<const Reading> readings = m_data.file->ReadingsOf(recording);
         const double at = second + PlotRenderer::Shift(m_data, index);
-        const auto after = static_cast<std::size_t>(
-            std::lower_bound(readings.begin(), readings.end(), at,
-                             [](const Reading& reading, double s) { return reading.seconds < s; }) -
-            readings.begin());
+        const auto after =
+            static_cast<std::size_t>(std::lower_bound(readings.begin(), readings.end(), at,
+                                                      [](const Reading& reading, double s) {
+                                                          return reading.Seconds() < s;
+                                                      }) -
+                                     readings.begin());
         // The readings on either side of the moment.
         for (std::size_t candidate = after == 0 ? 0 : after - 1;
              candidate <= after && candidate < readings.size(); ++candidate) {
-            const double distance = std::abs(readings[candidate].seconds - at);
+            const double distance = std::abs(readings[candidate].Seconds() - at);
             if (!nearest || distance < nearestDistance) {
                 nearest = ReadingPlace{index, recording.firstReading + candidate};
                 nearestDistance = distance;
@@ -265,8 +265,8 @@ std::optional<ReadingPlace> PlotWidget::NearestReading(double second) const {
 
 double PlotWidget::XOf(const ReadingPlace& place) const {
     const QRect area = Area();
-    const double second =
-        m_data.file->readings[place.reading].seconds - PlotRenderer::Shift(m_data, place.recording);
+    const double second = m_data.file->readings[place.reading].Seconds() -
+                          PlotRenderer::Shift(m_data, place.recording);
     return area.left() + (second - m_range.firstSecond) /
                              (m_range.lastSecond - m_range.firstSecond) * area.width();
 }
@@ -276,9 +276,12 @@ QString PlotWidget::ReadoutAt(const QPoint& position) const {
     const double second = SecondAt(position.x());
     const std::optional<ReadingPlace> nearest = NearestReading(second);
     if (!nearest) {
-        return QString::fromStdString(MomentText(WholeSecond(second), m_data.firstDate));
+        const std::int64_t shift =
+            m_data.file == nullptr ? 0 : PlotRenderer::ClockShiftAt(*m_data.file, second);
+        return QString::fromStdString(
+            MomentText(WholeMillisecond(second) + shift * 1000, m_data.firstDate));
     }
-    return ValuesText(m_data, m_data.file->readings[nearest->reading]);
+    return ValuesText(m_data, nearest->reading);
 }
 
 QString PlotWidget::CursorsText() const {
@@ -286,24 +289,26 @@ QString PlotWidget::CursorsText() const {
     const char* const names[] = {"A", "B"};
     for (std::size_t i = 0; i < m_cursors.size(); ++i) {
         if (m_cursors[i]) {
-            parts << QStringLiteral("%1: %2").arg(names[i], ValuesText(m_data, CursorReading(i)));
+            parts << QStringLiteral("%1: %2").arg(names[i],
+                                                  ValuesText(m_data, m_cursors[i]->reading));
         }
     }
     if (m_cursors[0] && m_cursors[1]) {
         const Reading& a = CursorReading(0);
         const Reading& b = CursorReading(1);
-        const std::int64_t seconds = std::int64_t{b.seconds} - a.seconds;
+        const std::int64_t milliseconds = b.Milliseconds() - a.Milliseconds();
         const double kelvin = PlotRenderer::Temperature(m_data, b.milliCelsius) -
                               PlotRenderer::Temperature(m_data, a.milliCelsius);
         const QString unit = m_data.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");
         QString delta = QStringLiteral("Δt %1  ΔT %2 %3  ΔR %4 Ω")
-                            .arg(QString::fromStdString(DurationText(seconds)))
+                            .arg(QString::fromStdString(DurationText(milliseconds)))
                             .arg(kelvin, 0, 'f', 3)
                             .arg(unit)
                             .arg((b.milliOhms - std::int64_t{a.milliOhms}) / 1000.0, 0, 'f', 3);
-        if (seconds != 0) {
-            delta +=
-                QStringLiteral("  ΔT/Δt %1 %2/min").arg(kelvin * 60 / seconds, 0, 'f', 4).arg(unit);
+        if (milliseconds != 0) {
+            delta += QStringLiteral("  ΔT/Δt %1 %2/min")
+                         .arg(kelvin * 60'000 / static_cast<double>(milliseconds), 0, 'f', 4)
+                         .arg(unit);
         }
         parts << delta;
     }
@@ -320,17 +325,12 @@ std::vector<ReadingRun> PlotWidget::VisibleRuns() const {
         return runs;
     }
     for (const std::size_t index : m_data.recordings) {
-        const std::span<const Reading> readings =
-            m_data.file->ReadingsOf(m_data.file->recordings[index]);
+        const Recording& recording = m_data.file->recordings[index];
         const double shift = PlotRenderer::Shift(m_data, index);
-        const auto before = [](const Reading& reading, double s) { return reading.seconds < s; };
-        const auto first =
-            std::lower_bound(readings.begin(), readings.end(), m_range.firstSecond + shift, before);
-        const auto last =
-            std::lower_bound(first, readings.end(), m_range.lastSecond + shift, before);
+        const auto [first, last] = PlotRenderer::ReadingsIn(
+            *m_data.file, recording, m_range.firstSecond + shift, m_range.lastSecond + shift);
         if (first != last) {
-            runs.push_back({index, static_cast<std::size_t>(first - readings.begin()),
-                            static_cast<std::size_t>(last - first)});
+            runs.push_back({index, first - recording.firstReading, last - first});
         }
     }
     return runs;
@@ -346,16 +346,14 @@ QString PlotWidget::VisibleStatistics() const {
     double squares = 0;
     std::int32_t least = 0;
     std::int32_t most = 0;
+    const Readings& readings = m_data.file->readings;
     for (const std::size_t index : m_data.recordings) {
-        const std::span<const Reading> readings =
-            m_data.file->ReadingsOf(m_data.file->recordings[index]);
         const double shift = PlotRenderer::Shift(m_data, index);
-        const auto before = [](const Reading& reading, double s) { return reading.seconds < s; };
-        const auto first =
-            std::lower_bound(readings.begin(), readings.end(), m_range.firstSecond + shift, before);
-        const auto last =
-            std::lower_bound(first, readings.end(), m_range.lastSecond + shift, before);
-        for (auto reading = first; reading != last; ++reading) {
+        const auto [first, last] =
+            PlotRenderer::ReadingsIn(*m_data.file, m_data.file->recordings[index],
+                                     m_range.firstSecond + shift, m_range.lastSecond + shift);
+        for (auto reading = readings.begin() + static_cast<std::ptrdiff_t>(first);
+             reading != readings.begin() + static_cast<std::ptrdiff_t>(last); ++reading) {
             const double value = PlotRenderer::Temperature(m_data, reading->milliCelsius);
             least = count == 0 ? reading->milliCelsius : std::min(least, reading->milliCelsius);
             most = count == 0 ? reading->milliCelsius : std::max(most, reading->milliCelsius);
@@ -388,6 +386,17 @@ void PlotWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+QRect PlotWidget::CursorBox() const {
+    const QString cursors = CursorsText();
+    if (cursors.isEmpty()) {
+        return {};
+    }
+    const QRect area = Area();
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, area.width(), area.height()),
+                                                  Qt::AlignLeft, cursors);
+    return text.adjusted(-5, -3, 5, 3).translated(area.topLeft() + m_cursorBoxAt);
+}
+
 void PlotWidget::mousePressEvent(QMouseEvent* event) {
     if (event->modifiers() & Qt::ShiftModifier) {
         // Shift+click places the cursors, each in turn, on the nearest reading.
@@ -398,8 +407,11 @@ void PlotWidget::mousePressEvent(QMouseEvent* event) {
         }
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        m_rectangleStart = event->position().toPoint();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && CursorBox().contains(at)) {
+        m_cursorBoxGrip = at - CursorBox().topLeft();
+    } else if (event->button() == Qt::LeftButton) {
+        m_rectangleStart = at;
     } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         m_dragStart = event->position().toPoint();
         m_dragStartRange = m_range;
@@ -409,6 +421,17 @@ void PlotWidget::mousePressEvent(QMouseEvent* event) {
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
     m_pointer = event->position().toPoint();
+    if (m_cursorBoxGrip) {
+        const QRect box = CursorBox();
+        // Kept inside the widget, so that it cannot be lost.
+        const QPoint corner(std::clamp(m_pointer->x() - m_cursorBoxGrip->x(), 0,
+                                       std::max(0, width() - box.width())),
+                            std::clamp(m_pointer->y() - m_cursorBoxGrip->y(), 0,
+                                       std::max(0, height() - box.height())));
+        m_cursorBoxAt += corner - box.topLeft();
+        update();
+        return;
+    }
     if (m_dragStart) {
         const QRect area = Area();
         const QPoint moved = *m_pointer - *m_dragStart;
@@ -432,7 +455,9 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_rectangleStart) {
+    if (event->button() == Qt::LeftButton && m_cursorBoxGrip) {
+        m_cursorBoxGrip.reset();
+    } else if (event->button() == Qt::LeftButton && m_rectangleStart) {
         const QRect area = Area();
         const QRect drawn =
             QRect(*m_rectangleStart, event->position().toPoint()).normalized().intersected(area);

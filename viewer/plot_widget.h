@@ -42,6 +42,9 @@ public:
     const std::array<std::optional<ReadingPlace>, 2>& Cursors() const { return m_cursors; }
     QString CursorsText() const;
     QString Statistics() const { return m_statistics; }
+    // Where the box of the cursors' figures is; empty without cursors. A drag
+    // with the left button moves it off the curves it covers.
+    QRect CursorBox() const;
     // The readings of each chosen recording that lie in view.
     std::vector<ReadingRun> VisibleRuns() const;
     // Shows the moment in the middle, at the span shown or at most ten minutes.
@@ -98,6 +101,10 @@ private:
     QString m_statistics;
     std::optional<std::pair<double, double>> m_fixedTemperature;
     std::optional<QPoint> m_rectangleStart;
+    // The cursors' box's top left corner from the plot area's, and while it is
+    // dragged, where the pointer took it from that corner.
+    QPoint m_cursorBoxAt{30, 8};
+    std::optional<QPoint> m_cursorBoxGrip;
     std::optional<QPoint> m_dragStart;
     PlotRange m_dragStartRange;
 };

@@ -3,6 +3,7 @@
 #include "instrument/fahrenheit.h"
 #include "recording/recording_summary.h"
 #include "recording/value_text.h"
+#include "viewer/time_axis.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -32,8 +33,10 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString StartText(std::int32_t seconds, std::optional<std::int64_t> firstDate) {
-    return Text(firstDate ? DateAndTimeText(*firstDate, seconds) : TimeOfDayText(seconds));
+// With the day, so that recordings that start at the same time of day on
+// different days are told apart: "day 3 13:00:00.000" or the date.
+QString StartText(std::int64_t milliseconds, std::optional<std::int64_t> firstDate) {
+    return Text(MomentText(milliseconds, firstDate));
 }
 
 } // namespace
@@ -78,8 +81,8 @@ void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
     const bool any = summary.readings > 0;
     const QString none = QStringLiteral("–");
     setItem(row, 0, Cell(QString::number(index + 1)));
-    setItem(row, 1, Cell(any ? StartText(summary.startSeconds, m_firstDate) : none));
-    setItem(row, 2, Cell(any ? Text(DurationText(summary.durationSeconds)) : none));
+    setItem(row, 1, Cell(any ? StartText(summary.startMilliseconds, m_firstDate) : none));
+    setItem(row, 2, Cell(any ? Text(DurationText(summary.durationMilliseconds)) : none));
     setItem(row, 3, Cell(QString::number(summary.readings)));
     const double mean =
         m_fahrenheit ? CelsiusToFahrenheit(summary.meanCelsius) : summary.meanCelsius;

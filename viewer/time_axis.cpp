@@ -1,5 +1,7 @@
 #include "viewer/time_axis.h"
 
+#include "recording/value_text.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -47,7 +49,7 @@ std::string ClockText(std::int64_t second, bool withSeconds) {
 // The ticks at multiples of step inside the view; none if there would be more
 // than limit of them.
 std::vector<TimeTick> TicksAt(std::int64_t step, TimeSpan view, std::size_t limit,
-                              std::optional<std::int64_t> firstDate) {
+                              std::optional<std::int64_t> firstDate, const ClockShift& clockShift) {
     std::vector<TimeTick> ticks;
     const std::int64_t first = static_cast<std::int64_t>(std::ceil(view.first / step));
     const std::int64_t last = static_cast<std::int64_t>(std::floor(view.last / step));
@@ -58,10 +60,12 @@ std::vector<TimeTick> TicksAt(std::int64_t step, TimeSpan view, std::size_t limi
     for (std::int64_t k = first; k <= last; ++k) {
         TimeTick tick;
         tick.second = k * step;
+        // Labelled as the wall clock read, which a clock change steps.
+        const std::int64_t wall = tick.second + (clockShift ? clockShift(tick.second) : 0);
         if (step < kSecondsPerDay) {
-            tick.time = ClockText(tick.second, step < 60);
+            tick.time = ClockText(wall, step < 60);
         }
-        const std::int64_t day = DayOf(tick.second);
+        const std::int64_t day = DayOf(wall);
         if (day != previousDay) {
             tick.day = DayText(day, firstDate);
         }
@@ -163,16 +167,17 @@ std::int64_t AssumedStartDate(std::int64_t modifiedDate, std::int64_t lastSecond
     return modifiedDate - (DayOf(lastSecond) - DayOf(startSecond));
 }
 
-std::int64_t WholeSecond(double second) {
-    return static_cast<std::int64_t>(std::floor(Clamped(second)));
+std::int64_t WholeMillisecond(double second) {
+    return static_cast<std::int64_t>(std::floor(Clamped(second) * 1000));
 }
 
-std::string MomentText(std::int64_t second, std::optional<std::int64_t> firstDate) {
-    return DayText(DayOf(second), firstDate) + " " + ClockText(second, true);
+std::string MomentText(std::int64_t milliseconds, std::optional<std::int64_t> firstDate) {
+    const std::int64_t day = FloorDiv(milliseconds, kSecondsPerDay * 1000);
+    return DayText(day, firstDate) + " " + TimeOfDayText(milliseconds);
 }
 
 std::int64_t TimeTickStep(TimeSpan view, int pixels, const TextWidth& width,
-                          std::optional<std::int64_t> firstDate) {
+                          std::optional<std::int64_t> firstDate, const ClockShift& clockShift) {
     view = {Clamped(view.first), Clamped(view.last)};
     if (!(view.last > view.first) || pixels <= 0) {
         return kSecondsPerDay;
@@ -183,16 +188,18 @@ std::int64_t TimeTickStep(TimeSpan view, int pixels, const TextWidth& width,
         if (view.Length() / static_cast<double>(step) > static_cast<double>(limit)) {
             return false;
         }
-        return LabelsFit(TicksAt(step, view, limit, firstDate), view, pixels, width);
+        return LabelsFit(TicksAt(step, view, limit, firstDate, clockShift), view, pixels, width);
     });
 }
 
 std::vector<TimeTick> TimeTicks(TimeSpan view, int pixels, const TextWidth& width,
-                                std::optional<std::int64_t> firstDate) {
+                                std::optional<std::int64_t> firstDate,
+                                const ClockShift& clockShift) {
     view = {Clamped(view.first), Clamped(view.last)};
     if (!(view.last > view.first) || pixels <= 0) {
         return {};
     }
-    const std::int64_t step = TimeTickStep(view, pixels, width, firstDate);
-    return TicksAt(step, view, static_cast<std::size_t>(pixels / kLabelGap + 1), firstDate);
+    const std::int64_t step = TimeTickStep(view, pixels, width, firstDate, clockShift);
+    return TicksAt(step, view, static_cast<std::size_t>(pixels / kLabelGap + 1), firstDate,
+                   clockShift);
 }

@@ -44,11 +44,12 @@ std::int64_t DayOf(std::int64_t second);
 // 1970-01-01) as "2026-12-16", without it as "day 1" for the file's first day.
 std::string DayText(std::int64_t day, std::optional<std::int64_t> firstDate);
 
-// The whole second at or before a moment, for any double.
-std::int64_t WholeSecond(double second);
+// The whole millisecond at or before a moment in seconds, for any double.
+std::int64_t WholeMillisecond(double second);
 
-// "day 2 13:05:09", or "2026-12-17 13:05:09" with the file's first date.
-std::string MomentText(std::int64_t second, std::optional<std::int64_t> firstDate);
+// "day 2 13:05:09.200", or "2026-12-17 13:05:09.200" with the file's first
+// date, of the wall clock in milliseconds on the timeline.
+std::string MomentText(std::int64_t milliseconds, std::optional<std::int64_t> firstDate);
 
 // The file holds no dates. The date of its first day (days since 1970-01-01)
 // when a recording starting at startSecond began on startDate:
@@ -59,13 +60,18 @@ std::int64_t AssumedStartDate(std::int64_t modifiedDate, std::int64_t lastSecond
                               std::int64_t startSecond);
 
 using TextWidth = std::function<int(std::string_view)>;
+// What the wall clock reads less the timeline at a second of it: the labels
+// read the wall clock.
+using ClockShift = std::function<std::int64_t(std::int64_t second)>;
 
 // Ticks at the first of the steps 1, 2, 5, 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min,
 // 1, 2, 3, 6, 12 h, then 1, 2, 5, 10, 20, 50 ... days whose labels, as wide as
 // width measures them, do not touch along pixels of axis.
 std::vector<TimeTick> TimeTicks(TimeSpan view, int pixels, const TextWidth& width,
-                                std::optional<std::int64_t> firstDate = std::nullopt);
+                                std::optional<std::int64_t> firstDate = std::nullopt,
+                                const ClockShift& clockShift = {});
 
 // The step the ticks are apart, in seconds.
 std::int64_t TimeTickStep(TimeSpan view, int pixels, const TextWidth& width,
-                          std::optional<std::int64_t> firstDate = std::nullopt);
+                          std::optional<std::int64_t> firstDate = std::nullopt,
+                          const ClockShift& clockShift = {});

@@ -75,20 +75,18 @@ void ViewerWindow::BuildMenus() {
     file->addAction(tr("Open a &folder of daily files..."), this, &ViewerWindow::ChooseFolder);
     file->addSeparator();
     file->addAction(tr("Export recordings as &CSV..."), this, [this] {
-        ChooseExport(tr("Export recordings as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"),
-                     &ViewerWindow::ExportCsv);
+        ChooseCsvExport(tr("Export recordings as CSV"), &ViewerWindow::ExportCsv);
     });
     file->addAction(tr("Export &visible range as CSV..."), this, [this] {
-        ChooseExport(tr("Export visible range as CSV"), tr("CSV files (*.csv)"),
-                     QStringLiteral("csv"), &ViewerWindow::ExportVisibleCsv);
+        ChooseCsvExport(tr("Export visible range as CSV"), &ViewerWindow::ExportVisibleCsv);
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
-        ChooseExport(tr("Export plot as PNG"), tr("PNG images (*.png)"), QStringLiteral("png"),
-                     &ViewerWindow::ExportImage);
+        ChooseExport(tr("Export plot as PNG"), {tr("PNG images (*.png)")}, QStringLiteral("png"),
+                     [this](const QString& path, qsizetype) { return ExportImage(path); });
     });
     file->addAction(tr("Export plot as &SVG..."), this, [this] {
-        ChooseExport(tr("Export plot as SVG"), tr("SVG images (*.svg)"), QStringLiteral("svg"),
-                     &ViewerWindow::ExportSvg);
+        ChooseExport(tr("Export plot as SVG"), {tr("SVG images (*.svg)")}, QStringLiteral("svg"),
+                     [this](const QString& path, qsizetype) { return ExportSvg(path); });
     });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -158,8 +156,21 @@ void ViewerWindow::ChooseFolder() {
     }
 }
 
-void ViewerWindow::ChooseExport(const QString& title, const QString& filter, const QString& suffix,
-                                ExportResult (ViewerWindow::*exporter)(const QString&)) {
+void ViewerWindow::ChooseCsvExport(const QString& title,
+                                   ExportResult (ViewerWindow::*exporter)(const QString&,
+                                                                          const CsvForm&)) {
+    ChooseExport(title,
+                 {tr("CSV files (*.csv)"),
+                  tr("CSV for spreadsheets, in this system's number format (*.csv)")},
+                 QStringLiteral("csv"), [this, exporter](const QString& path, qsizetype filter) {
+                     return (this->*exporter)(path,
+                                              filter == 1 ? SpreadsheetFormOfLocale() : CsvForm{});
+                 });
+}
+
+void ViewerWindow::ChooseExport(
+    const QString& title, const QStringList& filters, const QString& suffix,
+    const std::function<ExportResult(const QString&, qsizetype)>& exporter) {
     // Beside the data file or folder, whatever the current folder, and never the
     // name of the data file itself.
     const QFileInfo source(QDir::cleanPath(QFileInfo(m_source->Path()).absoluteFilePath()));
@@ -167,15 +178,17 @@ void ViewerWindow::ChooseExport(const QString& title, const QString& filter, con
     if (source.isFile() && source.suffix() == suffix) {
         name += tr("-export");
     }
-    QString path = QFileDialog::getSaveFileName(
-        this, title, source.absoluteDir().filePath(name + "." + suffix), filter);
+    QString chosenFilter;
+    QString path = QFileDialog::getSaveFileName(this, title,
+                                                source.absoluteDir().filePath(name + "." + suffix),
+                                                filters.join(QStringLiteral(";;")), &chosenFilter);
     if (path.isEmpty()) {
         return;
     }
     if (QFileInfo(path).suffix().isEmpty()) {
         path += "." + suffix;
     }
-    switch ((this->*exporter)(path)) {
+    switch (exporter(path, std::max<qsizetype>(0, filters.indexOf(chosenFilter)))) {
     case ExportResult::Written:
         statusBar()->showMessage(tr("Saved %1").arg(path), kMessageMs);
         break;
@@ -193,19 +206,20 @@ void ViewerWindow::ChooseExport(const QString& title, const QString& filter, con
     }
 }
 
-ExportResult ViewerWindow::ExportCsv(const QString& path) {
+ExportResult ViewerWindow::ExportCsv(const QString& path, const CsvForm& form) {
     std::vector<ReadingRun> runs;
     for (const std::size_t index : m_recordings->Chosen()) {
         runs.push_back({index, 0, m_source->File().recordings[index].readingCount});
     }
-    return ExportRuns(path, runs);
+    return ExportRuns(path, runs, form);
 }
 
-ExportResult ViewerWindow::ExportVisibleCsv(const QString& path) {
-    return ExportRuns(path, m_plot->VisibleRuns());
+ExportResult ViewerWindow::ExportVisibleCsv(const QString& path, const CsvForm& form) {
+    return ExportRuns(path, m_plot->VisibleRuns(), form);
 }
 
-ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs) {
+ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
+                                      const CsvForm& form) {
     return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
         QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0,
                                  LoadProgress::kScale, this);
@@ -220,7 +234,7 @@ ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<Rea
                 progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
                 return !progress.wasCanceled();
             },
-            m_firstDate);
+            m_firstDate, form);
         m_source->SetPaused(false);
         if (!finished) {
             return ExportResult::Cancelled;
@@ -229,11 +243,51 @@ ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<Rea
     });
 }
 
+QStringList ViewerWindow::ExportCaption() const {
+    const PlotRange& range = m_plot->Range();
+    const PlotData& data = m_plot->Data();
+    const auto moment = [&](double second) {
+        const std::int64_t shift = data.file == nullptr || data.overlay
+                                       ? 0
+                                       : PlotRenderer::ClockShiftAt(*data.file, second);
+        return data.overlay ? QString::fromStdString(DurationText(WholeMillisecond(second)))
+                            : QString::fromStdString(MomentText(
+                                  WholeMillisecond(second) + shift * 1000, data.firstDate));
+    };
+    return {tr("%1, %2 to %3")
+                .arg(QFileInfo(m_source->Path()).fileName(), moment(range.firstSecond),
+                     moment(range.lastSecond)),
+            m_plot->Statistics()};
+}
+
+void ViewerWindow::PaintExport(QPainter& painter, const QSize& size) const {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QStringList caption = ExportCaption();
+    const int band = ExportCaptionHeight(metrics);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        painter.drawText(QPoint(8, 6 + metrics.ascent() + static_cast<int>(i) * metrics.height()),
+                         caption[i]);
+    }
+    PlotRenderer::Paint(painter, QRect(0, band, size.width(), size.height() - band), m_plot->Data(),
+                        m_plot->Range());
+}
+
+int ViewerWindow::ExportCaptionHeight(const QFontMetrics& metrics) {
+    return 2 * metrics.height() + 10;
+}
+
+QSize ViewerWindow::ExportSize() const {
+    return m_plot->size() + QSize(0, ExportCaptionHeight(QFontMetrics(m_plot->font())));
+}
+
 ExportResult ViewerWindow::ExportImage(const QString& path) {
     return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
-        QImage image(m_plot->size(), QImage::Format_RGB32);
+        QImage image(ExportSize(), QImage::Format_RGB32);
         QPainter painter(&image);
-        PlotRenderer::Paint(painter, image.rect(), m_plot->Data(), m_plot->Range());
+        painter.setFont(m_plot->font());
+        PaintExport(painter, image.size());
         painter.end();
         QBuffer png;
         png.open(QIODevice::WriteOnly);
@@ -247,11 +301,14 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
         QBuffer text;
         QSvgGenerator svg;
         svg.setOutputDevice(&text);
-        svg.setSize(m_plot->size());
-        svg.setViewBox(m_plot->rect());
+        const QSize size = ExportSize();
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(windowTitle());
+        svg.setDescription(ExportCaption().join(QStringLiteral("\n")));
         QPainter painter(&svg);
-        PlotRenderer::Paint(painter, m_plot->rect(), m_plot->Data(), m_plot->Range());
+        painter.setFont(m_plot->font());
+        PaintExport(painter, size);
         painter.end();
         return WriteAll(device, text.data()) ? ExportResult::Written : ExportResult::Failed;
     });
@@ -276,20 +333,21 @@ void ViewerWindow::ChooseDate() {
         return;
     }
     const std::size_t index = chosen.back();
-    const std::int64_t start = file.ReadingsOf(file.recordings[index]).front().seconds;
+    // The day of the wall clock, in seconds on the timeline.
+    const std::int64_t start = file.WallClockOf(file.recordings[index].firstReading) / 1000;
     // QDate counts Julian days; the plot counts days since 1970-01-01.
     const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
     const std::int64_t offered =
         m_firstDate ? *m_firstDate + DayOf(start)
                     : AssumedStartDate(
                           QFileInfo(m_source->Path()).lastModified().date().toJulianDay() - epoch,
-                          file.readings.back().seconds, start);
-    const std::optional<QDate> date = DateDialog::Ask(
-        this,
-        tr("Recording %1, at %2,")
-            .arg(index + 1)
-            .arg(QString::fromStdString(TimeOfDayText(static_cast<std::int32_t>(start)))),
-        QDate::fromJulianDay(offered + epoch), !m_firstDate);
+                          file.WallClockOf(file.readings.size() - 1) / 1000, start);
+    const std::optional<QDate> date =
+        DateDialog::Ask(this,
+                        tr("Recording %1, at %2,")
+                            .arg(index + 1)
+                            .arg(QString::fromStdString(TimeOfDayText(start * 1000))),
+                        QDate::fromJulianDay(offered + epoch), !m_firstDate);
     if (date) {
         SetFirstDate(FirstDateFor(date->toJulianDay() - epoch, start));
     }
@@ -353,9 +411,10 @@ void ViewerWindow::ShowProblems() {
                 : tr("%1, line %2")
                       .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
                       .arg(line);
-        QString text = tr("%1: %2").arg(
-            place, QString::fromUtf8(Describe(problem.kind).data(),
-                                     static_cast<qsizetype>(Describe(problem.kind).size())));
+        const QString what = QString::fromUtf8(
+            Describe(problem.kind).data(), static_cast<qsizetype>(Describe(problem.kind).size()));
+        // Line 0 is an entry of a folder, not a line.
+        QString text = line == 0 ? what : tr("%1: %2").arg(place, what);
         if (!problem.excerpt.empty()) {
             text += QStringLiteral(": ") + QString::fromStdString(problem.excerpt);
         }
@@ -383,7 +442,7 @@ void ViewerWindow::ShowProblemPlace(int index) {
             m_recordings->model()->index(static_cast<int>(place->first), 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    m_plot->CenterOn(file.readings[place->second].seconds);
+    m_plot->CenterOn(file.readings[place->second].Seconds());
 }
 
 void ViewerWindow::ShowProgress(int permille) {

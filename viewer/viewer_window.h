@@ -8,6 +8,7 @@
 #include "viewer/recording_source.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -25,9 +26,9 @@ public:
     void Open(const QString& path, bool named = true);
 
     // Shows its progress once it takes more than half a second, and can be cancelled.
-    ExportResult ExportCsv(const QString& path);
+    ExportResult ExportCsv(const QString& path, const CsvForm& form = {});
     // The readings of the chosen recordings that the plot shows.
-    ExportResult ExportVisibleCsv(const QString& path);
+    ExportResult ExportVisibleCsv(const QString& path, const CsvForm& form = {});
     ExportResult ExportImage(const QString& path);
     ExportResult ExportSvg(const QString& path);
 
@@ -42,11 +43,24 @@ public:
 
 private:
     void BuildMenus();
-    ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs);
+    ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
+                            const CsvForm& form);
+    // What an exported picture says above the plot: the file, the time range
+    // and the figures of the view.
+    QStringList ExportCaption() const;
+    static int ExportCaptionHeight(const QFontMetrics& metrics);
+    // The plot's size and the caption's band above it.
+    QSize ExportSize() const;
+    void PaintExport(QPainter& painter, const QSize& size) const;
     void ChooseFile();
     void ChooseFolder();
-    void ChooseExport(const QString& title, const QString& filter, const QString& suffix,
-                      ExportResult (ViewerWindow::*exporter)(const QString&));
+    // exporter writes the path in the form of the filter chosen, by its place
+    // among filters.
+    void ChooseExport(const QString& title, const QStringList& filters, const QString& suffix,
+                      const std::function<ExportResult(const QString&, qsizetype)>& exporter);
+    // Both forms of CSV the dialog offers.
+    void ChooseCsvExport(const QString& title,
+                         ExportResult (ViewerWindow::*exporter)(const QString&, const CsvForm&));
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
     void ShowProblems();

@@ -110,13 +110,13 @@ int main(int argc, char** argv) {
     const double awk = Shell(1, "awk 'NF == 3 { n++; c += $2; r += $3 } END { print n, c, r }' '" +
                                     path + "' >/dev/null");
     // Writing as many bytes as the readings hold: what memory alone costs here.
-    volatile std::int32_t sink = 0;
+    volatile std::int64_t sink = 0;
     const double touch = BestSeconds(3, [&] {
         Readings readings(count);
         for (std::size_t i = 0; i < count; ++i) {
-            readings[i].seconds = static_cast<std::int32_t>(i);
+            readings[i] = Reading(static_cast<std::int64_t>(i), 0, 0);
         }
-        sink = readings[count / 2].seconds;
+        sink = readings[count / 2].Milliseconds();
     });
     std::printf("\nreading %zu readings (%.0f MB)\n", count, read.bytes / 1e6);
     std::printf("  medians of 7 runs, each of the three in turn\n");

@@ -1,6 +1,6 @@
 // The parser of the logger's CSV files on any bytes, whole and in pieces: every
 // line becomes exactly one of a reading, a header row or a reported problem;
-// readings count seconds from the first row's day, never before it, each with
+// readings count milliseconds from the first row's day, never before it, each with
 // its row's offset from UTC; and the pieces the bytes arrive in change nothing.
 
 #include "recording/logger_csv_parser.h"
@@ -37,7 +37,7 @@ void CheckInvariants(const LoggerCsvParser& parser) {
     }
     Check(file.readings.size() + otherLines.size() == parser.LinesRead());
     for (const Reading& reading : file.readings) {
-        Check(reading.seconds >= 0);
+        Check(reading.Milliseconds() >= 0);
     }
     Check(file.readings.empty() == !parser.FirstDate().has_value());
     // Each reading has its row's offset from UTC.
@@ -51,7 +51,8 @@ void CheckInvariants(const LoggerCsvParser& parser) {
 }
 
 bool SameFile(const RecordingFile& a, const RecordingFile& b) {
-    return a.readings == b.readings && a.problems == b.problems && a.utcOffsets == b.utcOffsets;
+    return a.readings == b.readings && a.problems == b.problems && a.utcOffsets == b.utcOffsets &&
+           a.clockShifts == b.clockShifts;
 }
 
 } // namespace

@@ -51,13 +51,13 @@ void CheckInvariants(const RecordingParser& parser) {
     }
     Check(file.readings.size() + otherLines.size() == parser.LinesRead());
     for (std::size_t i = 1; i < file.readings.size(); ++i) {
-        Check(file.readings[i].seconds >= 0);
+        Check(file.readings[i].Milliseconds() >= 0);
     }
 }
 
 bool SameFile(const RecordingFile& a, const RecordingFile& b) {
     return a.readings == b.readings && a.recordings == b.recordings && a.problems == b.problems &&
-           a.problemsNotKept == b.problemsNotKept;
+           a.problemsNotKept == b.problemsNotKept && a.clockShifts == b.clockShifts;
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 namespace {
 
 // Large enough to be read in pieces side by side: recordings of every length,
-// across midnights, some without an end line, with a problem now and then.
+// across midnights and clocks set back an hour, some without an end line, with
+// a problem now and then.
 std::string LargeFileBytes() {
     std::string bytes;
     int second = 80000;
@@ -25,6 +26,9 @@ std::string LargeFileBytes() {
             bytes += line;
             if (i % 100000 == 99999) {
                 bytes += "garbage\r\n";
+            }
+            if (i % 70000 == 69999) {
+                second -= 3599;
             }
         }
         if (block % 3 != 0) {
@@ -44,10 +48,10 @@ std::string WriteTemporary(const std::string& bytes) {
 }
 
 bool operator==(const RecordingSummary& a, const RecordingSummary& b) {
-    return a.readings == b.readings && a.startSeconds == b.startSeconds &&
-           a.durationSeconds == b.durationSeconds && a.minMilliCelsius == b.minMilliCelsius &&
-           a.maxMilliCelsius == b.maxMilliCelsius && a.meanCelsius == b.meanCelsius &&
-           a.ended == b.ended;
+    return a.readings == b.readings && a.startMilliseconds == b.startMilliseconds &&
+           a.durationMilliseconds == b.durationMilliseconds &&
+           a.minMilliCelsius == b.minMilliCelsius && a.maxMilliCelsius == b.maxMilliCelsius &&
+           a.meanCelsius == b.meanCelsius && a.ended == b.ended;
 }
 
 TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
@@ -78,6 +82,8 @@ TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
     for (std::size_t i = 0; i < file.problems.size(); ++i) {
         EXPECT_EQ(file.problems[i].line, expected.problems[i].line);
     }
+    EXPECT_FALSE(expected.clockShifts.empty());
+    EXPECT_TRUE(file.clockShifts == expected.clockShifts);
 }
 
 // Pieces that begin between recordings, where the parser of a piece cannot

@@ -63,8 +63,8 @@ TEST(LoggerCsvParser, ReadsAFolderOfDaysAsOneSeriesARecordingADay) {
     ASSERT_EQ(file.recordings.size(), 2U);
     EXPECT_TRUE(file.problems.empty());
     ASSERT_EQ(file.readings.size(), 3U);
-    EXPECT_EQ(file.readings[0].seconds, 86398);
-    EXPECT_EQ(file.readings[2].seconds, 86400);
+    EXPECT_EQ(file.readings[0].Milliseconds(), 86'398'500);
+    EXPECT_EQ(file.readings[2].Milliseconds(), 86'400'500);
     EXPECT_EQ(file.readings[2].milliCelsius, 23502);
     EXPECT_EQ(file.recordings[1].headerLine, 4U);
     EXPECT_EQ(file.recordings[1].firstReading, 2U);
@@ -106,6 +106,26 @@ TEST(LoggerCsvParser, ReportsEveryLineThatGivesNoReading) {
     EXPECT_EQ(file.problems[2].kind, ProblemKind::ValueOutOfRange);
     EXPECT_EQ(file.problems[3].kind, ProblemKind::TornLine);
     EXPECT_EQ(file.problems[3].line, 6U);
+}
+
+// A reading's time holds thousands of years in milliseconds; a row beyond is
+// out of range, not placed at a time it did not have.
+TEST(LoggerCsvParser, TakesNoRowBeyondTheTimeAReadingHolds) {
+    LoggerCsvParser parser;
+    parser.Feed("time,celsius,ohms\r\n"
+                "0001-01-01T00:00:00.000+00:00,1.000,2.000\r\n"
+                "2001-01-01T00:00:00.250+00:00,1.000,2.000\r\n"
+                "9999-12-31T23:59:59.000+00:00,1.000,2.000\r\n");
+    const RecordingFile& file = parser.File();
+    ASSERT_EQ(file.readings.size(), 2U);
+    EXPECT_EQ(file.readings[1].Milliseconds(),
+              (std::chrono::sys_days{std::chrono::year{2001} / 1 / 1} -
+               std::chrono::sys_days{std::chrono::year{1} / 1 / 1})
+                          .count() *
+                      86'400'000LL +
+                  250);
+    ASSERT_EQ(file.problems.size(), 1U);
+    EXPECT_EQ(file.problems[0].kind, ProblemKind::ValueOutOfRange);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ std::string Outline(const RecordingFile& file) {
     for (const Recording& recording : file.recordings) {
         out << "R" << recording.headerLine << (recording.Ended() ? " ended:" : " open:");
         for (const Reading& reading : file.ReadingsOf(recording)) {
-            out << " " << reading.seconds << "/" << reading.milliCelsius << "/"
+            out << " " << reading.Milliseconds() / 1000 << "/" << reading.milliCelsius << "/"
                 << reading.milliOhms;
         }
         out << "\n";
@@ -38,9 +38,9 @@ std::string ParseWhole(const std::string& bytes) {
 
 std::string SummaryText(std::size_t number, const RecordingSummary& summary) {
     std::ostringstream out;
-    out << "#" << number << " " << summary.readings << " from " << summary.startSeconds << " for "
-        << summary.durationSeconds << " in " << summary.minMilliCelsius << ".."
-        << summary.maxMilliCelsius << " mean " << summary.meanCelsius
+    out << "#" << number << " " << summary.readings << " from " << summary.startMilliseconds / 1000
+        << " for " << summary.durationMilliseconds / 1000 << " in " << summary.minMilliCelsius
+        << ".." << summary.maxMilliCelsius << " mean " << summary.meanCelsius
         << (summary.ended ? " ended\n" : " open\n");
     return out.str();
 }
@@ -241,10 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                   kHeader + "23:59:59 +1.000     +2.000   \r\n00:00:00 +1.000     +2.000   \r\n" +
                       kEnd,
                   "R1 ended: 86399/1000/2000 86400/1000/2000\n"},
+        // The timeline goes on in real time, an hour further than the clock reads.
         ParseCase{"AClockSetBackAnHour",
                   kHeader + "02:00:00 +1.000     +2.000   \r\n01:00:01 +1.000     +2.000   \r\n" +
                       kEnd,
-                  "R1 ended: 7200/1000/2000 3601/1000/2000\n"},
+                  "R1 ended: 7200/1000/2000 7201/1000/2000\n"},
         ParseCase{"ALaterRecordingEarlierInTheDay",
                   kHeader + "14:00:00 +1.000     +2.000   \r\n" + kEnd + kHeader +
                       "13:00:00 +1.000     +2.000   \r\n" + kEnd,
@@ -276,6 +277,28 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BinaryBytes", kHeader + std::string("\x01\x7f\0x", 4) + "\n",
                   "R1 open:\nP2 unknown line: ???x\n"}),
     [](const auto& info) { return info.param.name; });
+
+// A file an editor saved as UTF-16, with or without its byte-order mark: the
+// first problem says so, whichever byte order.
+TEST(RecordingParser, HintsAtAFileInUtf16) {
+    const std::string header = "Time       t(C)        R(ohm)\r\r\n";
+    for (const bool bigEndian : {false, true}) {
+        for (const std::string mark : {std::string("\xFF\xFE"), std::string()}) {
+            std::string bytes = bigEndian && !mark.empty() ? "\xFE\xFF" : mark;
+            for (const char c : header + "14:03:27 +23.456    +1091.347\r\n") {
+                bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+            }
+            RecordingParser parser;
+            parser.Feed(bytes);
+            parser.Finish();
+            const RecordingFile& file = parser.File();
+            ASSERT_FALSE(file.problems.empty());
+            EXPECT_EQ(file.problems.front().kind, ProblemKind::Utf16Text);
+            EXPECT_EQ(file.problems.front().line, 1U);
+            EXPECT_TRUE(file.readings.empty());
+        }
+    }
+}
 
 TEST(RecordingParser, HoldsBackALineUntilItsLineEndArrives) {
     RecordingParser parser;

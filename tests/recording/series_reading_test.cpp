@@ -1,8 +1,11 @@
 #include "recording/csv_export.h"
 #include "recording/file_reading.h"
+#include "recording/summary_table.h"
 #include "tests/support/time_zone.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -88,8 +91,8 @@ TEST_F(DayFolder, IsReadAsOneSeriesInDayOrderNamingTheFileOfEachProblem) {
     const RecordingFile& file = read.parser->File();
     ASSERT_EQ(file.recordings.size(), 2U);
     ASSERT_EQ(file.readings.size(), 3U);
-    EXPECT_EQ(file.readings[1].seconds, 86399);
-    EXPECT_EQ(file.readings[2].seconds, 86400);
+    EXPECT_EQ(file.readings[1].Milliseconds(), 86'399'500);
+    EXPECT_EQ(file.readings[2].Milliseconds(), 86'400'500);
     EXPECT_EQ(read.parser->FirstDate(),
               DaysSince1970(std::chrono::year(2026) / std::chrono::December / 16));
     ASSERT_EQ(file.problems.size(), 1U);
@@ -101,6 +104,32 @@ TEST_F(DayFolder, IsReadAsOneSeriesInDayOrderNamingTheFileOfEachProblem) {
     EXPECT_EQ(read.files.back().path, Path("teskvarnol-2026-12-17.csv"));
     EXPECT_EQ(read.bytes, kDay2.size());
     EXPECT_EQ(read.tail, kDay2);
+}
+
+// A link to a day's file that is gone, a folder named like a day: each is a
+// problem that names it, and the other days are read.
+TEST_F(DayFolder, NamesAnEntryThatIsNoReadableDayAndReadsTheOthers) {
+    Write("teskvarnol-2026-12-16.csv", kDay1);
+    Write("teskvarnol-2026-12-17.csv", kDay2);
+    std::filesystem::create_symlink(Path("moved-away.csv"), Path("teskvarnol-2026-12-18.csv"));
+    std::filesystem::create_directory(Path("teskvarnol-2026-12-15.csv"));
+    const FileRead read = ReadRecordingFile(Folder());
+    ASSERT_TRUE(read.parser) << read.error;
+    const RecordingFile& file = read.parser->File();
+    EXPECT_EQ(file.recordings.size(), 2U);
+    EXPECT_EQ(file.readings.size(), 3U);
+    ASSERT_GE(file.problems.size(), 2U);
+    EXPECT_EQ(file.problems[0],
+              (Problem{0, ProblemKind::UnreadableEntry,
+                       "teskvarnol-2026-12-15.csv: " + std::string(std::strerror(EISDIR))}));
+    EXPECT_EQ(file.problems[1],
+              (Problem{0, ProblemKind::UnreadableEntry,
+                       "teskvarnol-2026-12-18.csv: " + std::string(std::strerror(ENOENT))}));
+    std::ostringstream listed;
+    WriteProblems(listed, "DAYS", file);
+    EXPECT_TRUE(listed.str().starts_with(
+        "DAYS: not a readable daily file: teskvarnol-2026-12-15.csv: Is a directory\n"))
+        << listed.str();
 }
 
 TEST_F(DayFolder, WithoutDaysIsAnEmptySeriesAndAMissingOneCannotBeRead) {
@@ -125,9 +154,9 @@ TEST(DailyFileExport, KeepsEachRowsOffsetFromUtc) {
     std::ostringstream out;
     WriteCsv(out, parser.File(), chosen, {}, parser.FirstDate());
     const std::string csv = out.str();
-    const std::size_t summer = csv.find(",2026-10-25T02:30:00+02:00\r\n");
+    const std::size_t summer = csv.find(",2026-10-25T02:30:00.000+02:00,");
     EXPECT_NE(summer, std::string::npos) << csv;
-    EXPECT_NE(csv.find(",2026-10-25T02:30:00+01:00\r\n", summer + 1), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",2026-10-25T02:30:00.000+01:00,", summer + 1), std::string::npos) << csv;
 }
 
 } // namespace

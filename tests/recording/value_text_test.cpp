@@ -9,7 +9,7 @@ namespace {
 
 struct TextCase {
     const char* name;
-    std::int64_t seconds;
+    std::int64_t milliseconds;
     const char* text;
 };
 
@@ -20,31 +20,33 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 class Duration : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Duration, ReadsAsAClockWithDays) {
-    EXPECT_EQ(DurationText(GetParam().seconds), GetParam().text);
+    EXPECT_EQ(DurationText(GetParam().milliseconds), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Durations, Duration,
-    ::testing::Values(
-        TextCase{"Zero", 0, "00:00:00"}, TextCase{"UnderADay", 86399, "23:59:59"},
-        TextCase{"ADay", 86400, "1d 00:00:00"}, TextCase{"ClockSetBackAnHour", -3600, "-01:00:00"},
-        TextCase{"BackMoreThanADay", -90061, "-1d 01:01:01"},
-        TextCase{"Longest", std::numeric_limits<std::int32_t>::max(), "24855d 03:14:07"},
-        TextCase{"Least", std::numeric_limits<std::int64_t>::min(), "-106751991167300d 15:30:08"}),
+    ::testing::Values(TextCase{"Zero", 0, "00:00:00.000"},
+                      TextCase{"AFifthOfASecond", 200, "00:00:00.200"},
+                      TextCase{"UnderADay", 86'399'999, "23:59:59.999"},
+                      TextCase{"ADay", 86'400'000, "1d 00:00:00.000"},
+                      TextCase{"BackAnHour", -3'600'000, "-01:00:00.000"},
+                      TextCase{"BackMoreThanADay", -90'061'001, "-1d 01:01:01.001"},
+                      TextCase{"Least", std::numeric_limits<std::int64_t>::min(),
+                               "-106751991167d 07:12:55.808"}),
     [](const auto& info) { return info.param.name; });
 
 class TimeOfDay : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TimeOfDay, ReadsTheClockOfItsDay) {
-    EXPECT_EQ(TimeOfDayText(static_cast<std::int32_t>(GetParam().seconds)), GetParam().text);
+    EXPECT_EQ(TimeOfDayText(GetParam().milliseconds), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Times, TimeOfDay,
-    ::testing::Values(TextCase{"Midnight", 0, "00:00:00"},
-                      TextCase{"NextDay", 86400 + 3661, "01:01:01"},
-                      TextCase{"BeforeTheFirstMidnight", -5, "23:59:55"},
-                      TextCase{"Least", std::numeric_limits<std::int32_t>::min(), "20:45:52"}),
+    ::testing::Values(TextCase{"Midnight", 0, "00:00:00.000"},
+                      TextCase{"NextDay", 90'061'250, "01:01:01.250"},
+                      TextCase{"BeforeTheFirstMidnight", -5'000, "23:59:55.000"},
+                      TextCase{"JustBeforeTheFirstMidnight", -1, "23:59:59.999"}),
     [](const auto& info) { return info.param.name; });
 
 // With the date of the file's first day, here the last of a year.
@@ -55,17 +57,15 @@ TEST_P(DateAndTime, ReadsTheDateAndClockOfItsDay) {
         std::chrono::sys_days(std::chrono::year(2026) / std::chrono::December / 31)
             .time_since_epoch()
             .count();
-    EXPECT_EQ(DateAndTimeText(lastOf2026, static_cast<std::int32_t>(GetParam().seconds)),
-              GetParam().text);
+    EXPECT_EQ(DateAndTimeText(lastOf2026, GetParam().milliseconds), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, DateAndTime,
-    ::testing::Values(TextCase{"FirstDay", 0, "2026-12-31 00:00:00"},
-                      TextCase{"NextYear", 86400 + 3661, "2027-01-01 01:01:01"},
-                      TextCase{"BeforeTheFirstMidnight", -5, "2026-12-30 23:59:55"},
-                      TextCase{"Least", std::numeric_limits<std::int32_t>::min(),
-                               "1958-12-12 20:45:52"}),
+    ::testing::Values(TextCase{"FirstDay", 0, "2026-12-31 00:00:00.000"},
+                      TextCase{"NextYear", 90'061'200, "2027-01-01 01:01:01.200"},
+                      TextCase{"BeforeTheFirstMidnight", -5'000, "2026-12-30 23:59:55.000"},
+                      TextCase{"JustBeforeTheFirstMidnight", -1, "2026-12-30 23:59:59.999"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

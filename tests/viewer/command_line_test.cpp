@@ -1,16 +1,21 @@
 #include "tests/support/file_size_limit.h"
+#include "tests/support/time_zone.h"
 #include "viewer/command_line.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -23,9 +28,9 @@ const std::string kFileBytes = "old text\r\n"
                                "08:00:00 +1.000     +2.000   \r\n";
 
 const std::string kSummary =
-    "  #  start     duration      readings      min C      max C     mean C  ended\n"
-    "  1  23:59:59  00:00:02             2     -0.002     23.456     11.727  yes\n"
-    "  2  08:00:00  00:00:00             1      1.000      1.000      1.000  no\n";
+    "  #  start         duration          readings      min C      max C     mean C  ended\n"
+    "  1  23:59:59.000  00:00:02.000             2     -0.002     23.456     11.727  yes\n"
+    "  2  08:00:00.000  00:00:00.000             1      1.000      1.000      1.000  no\n";
 
 // Two days of the logger's, the second with a line that is no row.
 const std::string kDay1 = "time,celsius,ohms\r\n"
@@ -36,9 +41,9 @@ const std::string kDay2 = "time,celsius,ohms\r\n"
                           "2026-12-17T00:00:00.500+01:00,23.502,1091.242\r\n";
 
 const std::string kCsvHeader = "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n";
-const std::string kFirstRows = "1,23:59:59,0,23.456,74.221,1091.347\r\n"
-                               "1,00:00:01,2,-0.002,31.996,980.000\r\n";
-const std::string kSecondRows = "2,08:00:00,0,1.000,33.800,2.000\r\n";
+const std::string kFirstRows = "1,23:59:59.000,0.000,23.456,74.221,1091.347\r\n"
+                               "1,00:00:01.000,2.000,-0.002,31.996,980.000\r\n";
+const std::string kSecondRows = "2,08:00:00.000,0.000,1.000,33.800,2.000\r\n";
 
 std::string Bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -141,11 +146,14 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
 }
 
 const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
-const std::string kUsage = "usage: teskvarnol-viewer [FILE]\n"
-                           "       teskvarnol-viewer --summary FILE\n"
-                           "       teskvarnol-viewer --csv OUT [--recording N] FILE\n"
-                           "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of "
-                           "them.\n";
+const std::string kUsage =
+    "usage: teskvarnol-viewer [FILE]\n"
+    "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
+    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--spreadsheet]\n"
+    "                         [--] FILE\n"
+    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
+    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n"
+    "--spreadsheet writes the CSV in the number format of the locale, for spreadsheets.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -207,23 +215,44 @@ INSTANTIATE_TEST_SUITE_P(
             "SummaryOfDays",
             {"--summary", "<DAYS>"},
             0,
-            "  #  start                duration      readings      min C      max C     mean C  "
-            "ended\n"
-            "  1  2026-12-16 23:59:58  00:00:01             2     23.500     23.501     23.500  "
-            "yes\n"
-            "  2  2026-12-17 00:00:00  00:00:00             1     23.502     23.502     23.502  "
-            "no\n",
+            "  #  start                    duration          readings      min C      max C     "
+            "mean C  ended\n"
+            "  1  2026-12-16 23:59:58.500  00:00:01.000             2     23.500     23.501     "
+            "23.500  yes\n"
+            "  2  2026-12-17 00:00:00.500  00:00:00.000             1     23.502     23.502     "
+            "23.502  no\n",
             "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
             ""},
+        CommandCase{"NoSuchDate",
+                    {"--summary", "--date", "2026-02-30", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --date needs a date, YYYY-MM-DD, not 2026-02-30\n" + kUsage,
+                    ""},
+        CommandCase{"SpreadsheetWithoutAnExport",
+                    {"--summary", "--spreadsheet", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --spreadsheet goes with --csv\n" + kUsage,
+                    ""},
+        CommandCase{"DateWithoutAnExport",
+                    {"--date", "2026-12-16", "<FILE>"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: --date goes with --summary or --csv\n" + kUsage,
+                    ""},
         CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
                     {"--csv", "<OUT>", "<DAYS>"},
                     0,
                     "",
                     "<DAYS>/teskvarnol-2026-12-17.csv:2: unknown line: garbage\n",
-                    "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
-                    "1,23:59:58,0,23.500,74.300,1091.234,2026-12-16T23:59:58+01:00\r\n"
-                    "1,23:59:59,1,23.501,74.302,1091.238,2026-12-16T23:59:59+01:00\r\n"
-                    "2,00:00:00,0,23.502,74.304,1091.242,2026-12-17T00:00:00+01:00\r\n"},
+                    "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
+                    "1,23:59:58.500,0.000,23.500,74.300,1091.234,2026-12-16T23:59:58.500+01:00,"
+                    "1797461998500\r\n"
+                    "1,23:59:59.500,1.000,23.501,74.302,1091.238,2026-12-16T23:59:59.500+01:00,"
+                    "1797461999500\r\n"
+                    "2,00:00:00.500,0.000,23.502,74.304,1091.242,2026-12-17T00:00:00.500+01:00,"
+                    "1797462000500\r\n"},
         CommandCase{"CsvOverADayItReads",
                     {"--csv", "<DAY1>", "<DAYS>"},
                     2,
@@ -235,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--csv", "<NOWHERE>", "<FILE>"},
                     1,
                     "",
-                    kProblems + "teskvarnol-viewer: cannot write <NOWHERE>\n",
+                    kProblems +
+                        "teskvarnol-viewer: cannot write <NOWHERE>: No such file or directory\n",
                     ""},
         CommandCase{"SummaryWithoutFile",
                     {"--summary"},
@@ -305,6 +335,147 @@ TEST(CommandLineExport, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 0);
     EXPECT_EQ(Bytes(out), kCsvHeader + kFirstRows + kSecondRows);
 }
+
+// A script gives the date of a U_data.txt to get its timestamps, and -- before
+// a file whose name starts with a dash.
+TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
+    const TimeZone zone("Europe/Berlin");
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    std::ofstream("-U_data.txt", std::ios::binary) << kFileBytes;
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments{"--csv",      "out.csv", "--date",
+                                             "2026-12-16", "--",      "-U_data.txt"};
+    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), 0) << err.str();
+    EXPECT_EQ(Bytes("out.csv"),
+              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
+              "1,23:59:59.000,0.000,23.456,74.221,1091.347,2026-12-16T23:59:59.000+01:00,"
+              "1797461999000\r\n"
+              "1,00:00:01.000,2.000,-0.002,31.996,980.000,2026-12-17T00:00:01.000+01:00,"
+              "1797462001000\r\n"
+              "2,08:00:00.000,0.000,1.000,33.800,2.000,2026-12-17T08:00:00.000+01:00,"
+              "1797490800000\r\n");
+    const std::vector<std::string> summary{"--summary", "--date", "2026-12-16", "--",
+                                           "-U_data.txt"};
+    std::ostringstream listed;
+    EXPECT_EQ(RunCommand(ParseArguments(summary), listed, err), 0);
+    EXPECT_NE(listed.str().find("  2  2026-12-17 08:00:00.000  "), std::string::npos)
+        << listed.str();
+}
+
+// Under a German locale, --spreadsheet writes decimal commas and semicolons;
+// without it the CSV stays as RFC 4180 has it, whatever the locale.
+TEST(CommandLineProgram, WritesTheSpreadsheetFormOfTheLocale) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("U_data.txt");
+    std::ofstream(path.toStdString(), std::ios::binary) << kFileBytes;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    for (const bool spreadsheet : {true, false}) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        QStringList arguments{"--csv", "-", "--recording", "2", path};
+        if (spreadsheet) {
+            arguments.prepend("--spreadsheet");
+        }
+        program.start(VIEWER_PATH, arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(),
+                  spreadsheet ? "recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n"
+                                "2;08:00:00,000;0,000;1,000;33,800;2,000\r\n"
+                              : kCsvHeader + kSecondRows);
+    }
+}
+
+// Targets that are not regular files are written straight through, never
+// replaced: a device stays a device (as root, too, who could rename over it), a
+// FIFO stays a FIFO, and - is standard output.
+enum class Target { StandardOutput, Null, Full, Disk, Fifo, MissingFolder };
+
+struct TargetCase {
+    const char* name;
+    Target target;
+    int status;
+    // What standard output, or a reader of the FIFO, gets.
+    std::string received;
+    // The end of standard error.
+    std::string errorEnd;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportTarget : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(ExportTarget, IsWrittenThroughAndKeepsItsKind) {
+    const TargetCase& c = GetParam();
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("U_data.txt").toStdString();
+    std::ofstream(file, std::ios::binary) << kFileBytes;
+    std::string out = "-";
+    std::filesystem::file_type kind = std::filesystem::file_type::not_found;
+    if (c.target == Target::Null || c.target == Target::Full) {
+        // The machine's own memory devices, made in the test's folder so that
+        // /dev is never touched.
+        out = folder.filePath(c.target == Target::Null ? "null" : "full").toStdString();
+        if (mknod(out.c_str(), S_IFCHR | 0666, makedev(1, c.target == Target::Null ? 3 : 7)) != 0) {
+            GTEST_SKIP() << "no right to make a device here: " << std::strerror(errno);
+        }
+        kind = std::filesystem::file_type::character;
+    } else if (c.target == Target::Disk) {
+        // A loop device's number far above those in use: were it written to,
+        // there would be no disk behind it.
+        out = folder.filePath("disk").toStdString();
+        if (mknod(out.c_str(), S_IFBLK | 0600, makedev(7, 250)) != 0) {
+            GTEST_SKIP() << "no right to make a device here: " << std::strerror(errno);
+        }
+        kind = std::filesystem::file_type::block;
+    } else if (c.target == Target::Fifo) {
+        out = folder.filePath("fifo").toStdString();
+        ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+        kind = std::filesystem::file_type::fifo;
+    } else if (c.target == Target::MissingFolder) {
+        out = folder.filePath("no/such/folder/out.csv").toStdString();
+    }
+    QProcess program;
+    program.start(VIEWER_PATH,
+                  {"--csv", QString::fromStdString(out), QString::fromStdString(file)});
+    ASSERT_TRUE(program.waitForStarted());
+    std::string received;
+    if (c.target == Target::Fifo) {
+        std::ifstream fifo(out, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(fifo), std::istreambuf_iterator<char>());
+    }
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), c.status);
+    if (c.target == Target::StandardOutput) {
+        received = program.readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(received, c.received);
+    EXPECT_TRUE(program.readAllStandardError().toStdString().ends_with(c.errorEnd));
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::symlink_status(out, error).type(), kind);
+    // Nothing beside it: no temporary file left, none renamed.
+    const auto entries =
+        std::distance(std::filesystem::directory_iterator(folder.path().toStdString()),
+                      std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, kind == std::filesystem::file_type::not_found ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ExportTarget,
+    ::testing::Values(
+        TargetCase{"StandardOutput", Target::StandardOutput, 0,
+                   kCsvHeader + kFirstRows + kSecondRows, ""},
+        TargetCase{"NullDevice", Target::Null, 0, "", ""},
+        TargetCase{"FullDevice", Target::Full, 1, "", ": No space left on device\n"},
+        TargetCase{"Disk", Target::Disk, 1, "", ": a disk (block device) is not written to\n"},
+        TargetCase{"Fifo", Target::Fifo, 0, kCsvHeader + kFirstRows + kSecondRows, ""},
+        TargetCase{"MissingFolder", Target::MissingFolder, 1, "", ": No such file or directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineProgram, SummarisesWithoutADisplay) {
     QTemporaryDir folder;

@@ -75,6 +75,97 @@ TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
     EXPECT_TRUE(!step.empty() && near({step.front()}, y(0.75)) && near({step.back()}, y(0.25)));
 }
 
+// An instrument away for an hour: ten minutes, an hour and ten minutes later
+// ten more, all at 25 °C. Nothing is drawn across the hour, as if measured.
+TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    for (const int from : {10 * 60, 11 * 60 + 10}) {
+        for (int second = 0; second < 600; ++second) {
+            const int minute = from + second / 60;
+            char line[64];
+            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
+                          minute % 60, second % 60);
+            bytes += line;
+        }
+    }
+    RecordingParser parser;
+    parser.Feed(bytes);
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
+    const PlotRange range = PlotRenderer::FitAll(data);
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, range);
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    const auto xAt = [&](double second) {
+        return static_cast<int>(area.left() + (second - range.firstSecond) /
+                                                  (range.lastSecond - range.firstSecond) *
+                                                  area.width());
+    };
+    for (const QColor& color : {PlotRenderer::kTemperatureColor, PlotRenderer::kOhmsColor}) {
+        EXPECT_FALSE(RowsOf(image, xAt(10 * 3600 + 300), color).empty());
+        EXPECT_TRUE(RowsOf(image, xAt(10 * 3600 + 2400), color).empty());
+        EXPECT_FALSE(RowsOf(image, xAt(11 * 3600 + 900), color).empty());
+    }
+}
+
+// A file without readings shows that, not axes made up for it.
+TEST(PlotRendering, ShowsNoAxesForAFileWithoutReadings) {
+    RecordingParser parser;
+    parser.Feed("Time       t(C)        R(ohm)\r\r\n");
+    MinMaxPyramid pyramid;
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, PlotRenderer::FitAll(data));
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    EXPECT_EQ(image.pixelColor(area.topLeft()), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(area.bottomRight() - QPoint(1, 1)), QColor(Qt::white));
+    EXPECT_NE(image, [&] {
+        QImage blank(image.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        return blank;
+    }());
+}
+
+// Several recordings: colours apart from the axes' and from each other, and a
+// legend above the plot, off the data, that tells the lines apart.
+TEST(PlotRendering, DrawsSeveralRecordingsInColoursNoAxisUses) {
+    RecordingParser parser;
+    std::string bytes;
+    for (int recording = 0; recording < 5; ++recording) {
+        bytes += StepRecording();
+    }
+    parser.Feed(bytes);
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0, 1, 2, 3, 4}, false, {}, true};
+    std::vector<QColor> colours;
+    for (std::size_t recording = 0; recording < 5; ++recording) {
+        const QColor colour = PlotRenderer::RecordingColor(data, recording);
+        EXPECT_NE(colour, PlotRenderer::kTemperatureColor);
+        EXPECT_NE(colour, PlotRenderer::kOhmsColor);
+        EXPECT_EQ(std::count(colours.begin(), colours.end(), colour), 0);
+        colours.push_back(colour);
+    }
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, PlotRenderer::FitAll(data));
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    // The legend's swatches lie above the plot's area.
+    int above = 0;
+    for (int y = 0; y < area.top(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            above += image.pixelColor(x, y) == colours[1] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(above, 0);
+}
+
 TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     QTemporaryDir folder;
     const QString path = folder.filePath("U_data.txt");
@@ -116,8 +207,8 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     ASSERT_TRUE(visibleRows.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = visibleRows.readAll().split('\n');
     ASSERT_EQ(rows.size(), 62);
-    EXPECT_TRUE(rows[1].startsWith("1,10:05:00,300,"));
-    EXPECT_TRUE(rows[60].startsWith("1,10:05:59,359,"));
+    EXPECT_TRUE(rows[1].startsWith("1,10:05:00.000,300.000,"));
+    EXPECT_TRUE(rows[60].startsWith("1,10:05:59.000,359.000,"));
 
     // Overlaid, both recordings start at 0.
     window.OverlayAction()->setChecked(true);
@@ -138,20 +229,30 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
     written.close();
 
     // Once the file's first day has a date, the rows have timestamps.
+    // Without a date the start tells the day: both recordings start at 10:00.
+    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "day 2 10:00:00.000");
     window.SetFirstDate(20000);
     ASSERT_EQ(window.ExportCsv(csv), ExportResult::Written);
     written.setFileName(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << QFileInfo(csv).size();
     const QByteArray title = written.readLine();
-    EXPECT_TRUE(title.endsWith(",timestamp\r\n"));
+    EXPECT_TRUE(title.endsWith(",timestamp,unix_ms\r\n"));
     const QByteArray row = written.readLine();
-    EXPECT_TRUE(row.contains(",2024-10-04T10:00:00"));
+    EXPECT_TRUE(row.contains(",2024-10-04T10:00:00.000+"));
+    // The pictures carry the file, the time range and the figures of the view
+    // in a band above the plot.
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
-    EXPECT_EQ(QImage(folder.filePath("plot.png")).size(), window.Plot()->size());
+    const QImage png(folder.filePath("plot.png"));
+    EXPECT_EQ(png.width(), window.Plot()->width());
+    EXPECT_GT(png.height(), window.Plot()->height());
     ASSERT_EQ(window.ExportSvg(folder.filePath("plot.svg")), ExportResult::Written);
     QFile svg(folder.filePath("plot.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(svg.readAll().contains("<svg"));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg"));
+    EXPECT_TRUE(svgText.contains("U_data.txt, 2024-10-04 10:00:00.000 to 2024-10-05 10:19:59.000"))
+        << svgText.left(2000).toStdString();
+    EXPECT_TRUE(svgText.contains(window.Plot()->Statistics().toUtf8()));
 }
 
 // The logger's folder: its days in one series, dated by their rows, problems
@@ -170,8 +271,8 @@ TEST(ViewerWindow, ShowsAFolderOfDailyFilesWithTheirDates) {
     window.Open(folder.path());
     ASSERT_TRUE(loaded.wait(5000));
     ASSERT_EQ(window.Recordings()->rowCount(), 2);
-    EXPECT_EQ(window.Recordings()->item(0, 1)->text(), "2026-12-16 23:59:59");
-    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "2026-12-17 00:00:00");
+    EXPECT_EQ(window.Recordings()->item(0, 1)->text(), "2026-12-16 23:59:59.500");
+    EXPECT_EQ(window.Recordings()->item(1, 1)->text(), "2026-12-17 00:00:00.500");
     ASSERT_EQ(window.Problems()->count(), 1);
     EXPECT_EQ(window.Problems()->item(0)->text(),
               "teskvarnol-2026-12-17.csv, line 2: unknown line: garbage");
@@ -187,8 +288,9 @@ TEST(ViewerWindow, ShowsAFolderOfDailyFilesWithTheirDates) {
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(),
-              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp\r\n"
-              "2,00:00:00,0,23.502,74.304,1091.242,2026-12-17T00:00:00+01:00\r\n");
+              "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
+              "2,00:00:00.500,0.000,23.502,74.304,1091.242,2026-12-17T00:00:00.500+01:00,"
+              "1797462000500\r\n");
 }
 
 } // namespace

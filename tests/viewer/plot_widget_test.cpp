@@ -1,4 +1,5 @@
 #include "recording/recording_parser.h"
+#include "recording/series_parser.h"
 #include "viewer/plot_widget.h"
 
 #include <QKeyEvent>
@@ -6,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ TEST_F(PlotInteraction, TheCrossHairReadsTheReadingUnderThePointer) {
                      Qt::NoModifier);
     QApplication::sendEvent(&plot, &move);
     ASSERT_FALSE(readout.isEmpty());
-    EXPECT_EQ(readout.last().at(0).toString(), "day 1 01:15:00  26.000 °C  1000.000 Ω");
+    EXPECT_EQ(readout.last().at(0).toString(), "day 1 01:15:00.000  26.000 °C  1000.000 Ω");
 }
 
 TEST_F(PlotInteraction, TheReadoutFollowsTheUnitAndTheViewWithoutAMove) {
@@ -116,11 +118,27 @@ TEST_F(PlotInteraction, TwoCursorsTellTheDifferencesBetweenThem) {
     ASSERT_TRUE(plot.Cursors()[0] && plot.Cursors()[1]);
     // 20 + 4010 % 7 = 26 °C and 1000 + 4010 % 5 = 1000 Ω; then 20 + 4070 % 7 = 23, 1000 Ω.
     EXPECT_EQ(plot.CursorsText().toStdString(),
-              "A: day 1 01:06:50  26.000 °C  1000.000 Ω\n"
-              "B: day 1 01:07:50  23.000 °C  1000.000 Ω\n"
-              "Δt 00:01:00  ΔT -3.000 °C  ΔR 0.000 Ω  ΔT/Δt -3.0000 °C/min");
+              "A: day 1 01:06:50.000  26.000 °C  1000.000 Ω\n"
+              "B: day 1 01:07:50.000  23.000 °C  1000.000 Ω\n"
+              "Δt 00:01:00.000  ΔT -3.000 °C  ΔR 0.000 Ω  ΔT/Δt -3.0000 °C/min");
     QTest::keyClick(&plot, Qt::Key_Escape);
     EXPECT_FALSE(plot.Cursors()[0] || plot.Cursors()[1]);
+}
+
+// The cursors' box is dragged off the curves it covers; the view stays.
+TEST_F(PlotInteraction, TheCursorsBoxMovesWhereItIsDragged) {
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, Area().center());
+    const QRect box = plot.CursorBox();
+    ASSERT_FALSE(box.isEmpty());
+    const PlotRange before = plot.Range();
+    const QPoint grip = box.center();
+    QTest::mousePress(&plot, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&plot, grip + QPoint(300, 200));
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, grip + QPoint(300, 200));
+    EXPECT_EQ(plot.CursorBox().topLeft(), box.topLeft() + QPoint(300, 200));
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, before.firstSecond);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, before.lastSecond);
+    EXPECT_DOUBLE_EQ(plot.Range().highTemperature, before.highTemperature);
 }
 
 TEST_F(PlotInteraction, KeepsATemperatureAxisTheUserFixed) {
@@ -144,6 +162,66 @@ TEST_F(PlotInteraction, TellsTheStatisticsOfWhatIsInView) {
     plot.SetRange(range);
     EXPECT_EQ(plot.Statistics(),
               "In view: 7 readings, min 20.000, max 26.000, mean 23.000, sd 2.160 °C");
+}
+
+// The view is closed at both ends: shown whole, or following the newest, it
+// holds every reading to the last, and so do its statistics and its export.
+TEST_F(PlotInteraction, TheWholeViewHoldsEveryReadingToTheLast) {
+    const auto inView = [&] {
+        std::size_t count = 0;
+        for (const ReadingRun& run : plot.VisibleRuns()) {
+            count += run.count;
+        }
+        return count;
+    };
+    EXPECT_EQ(inView(), 3600U);
+    EXPECT_TRUE(plot.Statistics().startsWith("In view: 3600 readings"))
+        << plot.Statistics().toStdString();
+    parser.Feed(Readings(7200, 1));
+    pyramid.Extend(parser.File().readings);
+    plot.DataGrew({&parser.File(), &pyramid, {0}, false, {}});
+    EXPECT_EQ(inView(), 3601U);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 7200);
+}
+
+// The logger's readings a fifth of a second apart: each is told apart, to the
+// millisecond.
+TEST(PlotSubSecond, CursorsTellReadingsAFifthOfASecondApart) {
+    SeriesParser parser;
+    std::string bytes = "time,celsius,ohms\r\n";
+    for (int i = 0; i < 50; ++i) {
+        char row[80];
+        std::snprintf(row, sizeof row, "2026-12-16T07:40:%02d.%03d+01:00,%d.000,1000.000\r\n",
+                      i / 5, i % 5 * 200, 20 + i % 5);
+        bytes += row;
+    }
+    parser.Feed(bytes);
+    parser.Finish();
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    PlotWidget plot;
+    plot.resize(800, 500);
+    plot.SetData({&parser.File(), &pyramid, {0}, false, parser.FirstDate()});
+    // As far in as the plot zooms: a hundredth of a second a pixel.
+    PlotRange range = plot.Range();
+    const double start = 7 * 3600 + 40 * 60;
+    range.firstSecond = start;
+    range.lastSecond = start + 0.01 * PlotRenderer::PlotArea(plot.rect()).width();
+    plot.SetRange(range);
+    const QRect area = PlotRenderer::PlotArea(plot.rect());
+    const auto xAt = [&](double second) {
+        const PlotRange shown = plot.Range();
+        return static_cast<int>(
+            std::lround(area.left() + (start + second - shown.firstSecond) /
+                                          (shown.lastSecond - shown.firstSecond) * area.width()));
+    };
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(1.2), 100));
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(1.4), 100));
+    ASSERT_TRUE(plot.Cursors()[0] && plot.Cursors()[1]);
+    EXPECT_EQ(plot.CursorsText().toStdString(),
+              "A: 2026-12-16 07:40:01.200  21.000 °C  1000.000 Ω\n"
+              "B: 2026-12-16 07:40:01.400  22.000 °C  1000.000 Ω\n"
+              "Δt 00:00:00.200  ΔT 1.000 °C  ΔR 0.000 Ω  ΔT/Δt 300.0000 °C/min");
 }
 
 // Two recordings a day apart, drawn from their starts one over the other.

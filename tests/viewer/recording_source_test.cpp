@@ -193,7 +193,7 @@ TEST_F(FollowingDays, ReadsNewRowsAndNewDaysAsTheyComeWithoutReadingAgain) {
     const RecordingFile& file = source.File();
     ASSERT_EQ(file.recordings.size(), 2U);
     ASSERT_EQ(file.readings.size(), 4U);
-    EXPECT_EQ(file.readings[2].seconds, 86400 + 43202);
+    EXPECT_EQ(file.readings[2].Milliseconds(), (86400 + 43202) * 1000 + 250);
     EXPECT_EQ(file.readings[3].milliCelsius, 3000);
     ASSERT_EQ(file.problems.size(), 1U);
     EXPECT_EQ(file.FileLineOf(file.problems[0].line),

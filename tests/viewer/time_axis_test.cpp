@@ -20,6 +20,7 @@ struct AxisCase {
     // Labels of the first ticks as "time/day", the day empty where it does not change.
     std::vector<std::string> first;
     std::optional<std::int64_t> firstDate = std::nullopt;
+    ClockShift clockShift = {};
 };
 
 void PrintTo(const AxisCase& c, std::ostream* os) {
@@ -34,8 +35,9 @@ class TimeAxis : public ::testing::TestWithParam<AxisCase> {};
 
 TEST_P(TimeAxis, ChoosesANiceStepWhoseLabelsDoNotTouch) {
     const AxisCase& c = GetParam();
-    const std::vector<TimeTick> ticks = TimeTicks(c.view, c.pixels, Width, c.firstDate);
-    EXPECT_EQ(TimeTickStep(c.view, c.pixels, Width, c.firstDate), c.step);
+    const std::vector<TimeTick> ticks =
+        TimeTicks(c.view, c.pixels, Width, c.firstDate, c.clockShift);
+    EXPECT_EQ(TimeTickStep(c.view, c.pixels, Width, c.firstDate, c.clockShift), c.step);
     ASSERT_GE(ticks.size(), c.first.size());
     for (std::size_t i = 0; i < c.first.size(); ++i) {
         EXPECT_EQ(ticks[i].time + "/" + ticks[i].day, c.first[i]) << "tick " << i;
@@ -58,6 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AxisCase{"TenSeconds", {3600, 3610}, 800, 1, {"01:00:00/day 1", "01:00:01/"}},
         AxisCase{"AnHour", {3600, 7200}, 800, 300, {"01:00/day 1", "01:05/"}},
+        // In real time across the autumn change at 03:00: the labels read the
+        // wall clock, which passes 02:00 to 03:00 twice.
+        AxisCase{"AcrossTheAutumnChange",
+                 {9000, 14400},
+                 800,
+                 600,
+                 {"02:30/day 1", "02:40/", "02:50/", "02:00/", "02:10/"},
+                 std::nullopt,
+                 [](std::int64_t second) -> std::int64_t { return second >= 10800 ? -3600 : 0; }},
         AxisCase{"ADayOnANarrowPlot", {0, 86400}, 300, 21600, {"00:00/day 1", "06:00/"}},
         AxisCase{"PannedPastTheStart",
                  {-30, 30},
