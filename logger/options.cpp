@@ -75,11 +75,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     arguments.push_back(nullptr);
     // Its own messages stay unsaid: ours name the option as typed.
     opterr = 0;
+    // 0 starts the scan afresh, whatever an earlier call left.
     optind = 0;
     Options options;
     int index = 0;
-    for (int code;
-         (code = getopt_long(argc, arguments.data(), "+:h", kLongOptions, &index)) != -1;) {
+    int code = 0;
+    while ((code = getopt_long(argc, arguments.data(), "+:h", kLongOptions, &index)) != -1) {
         if (code == 'h') {
             options.help = true;
             continue;
@@ -89,9 +90,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             return std::nullopt;
         }
         if (code == '?') {
-            const std::string typed = optopt != 0 ? std::string{'-', static_cast<char>(optopt)}
-                                                  : std::string(arguments[optind - 1]);
-            why = "unknown option: " + typed;
+            why = "unknown option: " + std::string(arguments[optind - 1]);
             return std::nullopt;
         }
         const std::string name = std::string("--") + kLongOptions[index].name;
