@@ -24,8 +24,3 @@ HMODULE LoadD2xxLibrary();
 // missing one stops the lookup: it and all after it stay null. Its name, or
 // empty when all 14 are bound.
 std::string_view BindD2xxEntryPoints(HMODULE module, D2xxEntryPoints& entryPoints);
-
-// A write that answers an I/O error has still sent the command.
-constexpr bool CommandWentOut(FT_STATUS writeStatus) {
-    return writeStatus == FT_OK || writeStatus == FT_IO_ERROR;
-}

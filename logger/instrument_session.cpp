@@ -1,5 +1,6 @@
 #include "logger/instrument_session.h"
 
+#include "d2xx/write_status.h"
 #include "instrument/commands.h"
 #include "instrument/identify.h"
 #include "instrument/poll_rules.h"

@@ -1,4 +1,4 @@
-#include "d2xx/library_binding.h"
+#include "d2xx/write_status.h"
 #include "instrument/commands.h"
 #include "instrument/poll_rules.h"
 #include "instrument/reply.h"
