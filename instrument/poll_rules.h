@@ -1,10 +1,10 @@
 #pragma once
 
-// The poll cycle's rules, which every program that polls the instrument follows:
-// one measure command outstanding; a reply read only once it is queued whole; a
-// partial reply that stops growing dropped and the command sent again; the
-// eleventh tick in a row without a reply a fault; a reply out of step or
-// damaged followed by a purge of what is queued.
+// What a poll tick does while the reply to the one outstanding measure command
+// is awaited, for every program that polls the instrument: a reply read only
+// once it is queued whole; a partial reply that stops growing dropped and the
+// command sent again; the eleventh tick in a row without a reply a fault; a
+// reply out of step or damaged followed by a purge of what is queued.
 
 #include "instrument/reply.h"
 
