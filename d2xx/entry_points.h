@@ -1,9 +1,9 @@
 #pragma once
 
-// The 14 entry points of the driver library that programs bind, in the order
-// the reader looks them up: FT_Write and FT_Read first, then the rest. Each is
-// X(Name) for the function FT_Name; a build script reads this list to export
-// the same names from our own libraries.
+// The 14 entry points of the driver library that programs bind, in the one
+// order every program looks them up: FT_Write and FT_Read first, then the rest.
+// Each is X(Name) for the function FT_Name; a build script reads this list to
+// export the same names from our own libraries.
 #define D2XX_ENTRY_POINTS(X)                                                                       \
     X(Write)                                                                                       \
     X(Read)                                                                                        \

@@ -18,6 +18,13 @@ inline constexpr std::uint32_t kLineBaudRate = 9600;
 inline constexpr std::uint8_t kXonChar = 0x11;
 inline constexpr std::uint8_t kXoffChar = 0x13;
 
+// Sends a command over a device whose Write takes a buffer, a length and an
+// out-count and answers the driver's status; answers that status.
+template <class Device> std::uint32_t SendCommand(Device&& device, std::array<char, 5> command) {
+    std::uint32_t written = 0;
+    return device.Write(command.data(), command.size(), &written);
+}
+
 inline constexpr std::string_view AsText(const std::array<char, 5>& command) {
     return {command.data(), command.size()};
 }

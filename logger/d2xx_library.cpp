@@ -1,7 +1,5 @@
 #include "logger/d2xx_library.h"
 
-#include "platform/dynamic_library.h"
-
 #include <dlfcn.h>
 #include <link.h>
 #include <type_traits>
@@ -14,8 +12,7 @@ template <class... Args> struct Missing<FT_STATUS(Args...)> {
     static FT_STATUS Call(Args...) { return FT_INVALID_HANDLE; }
 };
 
-template <class Pointer> void Bind(HMODULE module, const char* symbol, Pointer& pointer) {
-    pointer = reinterpret_cast<Pointer>(GetProcAddress(module, symbol));
+template <class Pointer> void StandInIfMissing(Pointer& pointer) {
     if (pointer == nullptr) {
         pointer = &Missing<std::remove_pointer_t<Pointer>>::Call;
     }
@@ -29,7 +26,7 @@ std::string LoadedPath(HMODULE module) {
 } // namespace
 
 std::unique_ptr<D2xxLibrary> D2xxLibrary::Load(const std::string& fallback, std::string& why) {
-    HMODULE module = LoadLibraryA("Ftd2xx.dll");
+    HMODULE module = LoadD2xxLibrary();
     if (module == nullptr) {
         const char* error = dlerror();
         why = error == nullptr ? "libftd2xx.so cannot be loaded" : error;
@@ -45,8 +42,9 @@ std::unique_ptr<D2xxLibrary> D2xxLibrary::Load(const std::string& fallback, std:
     }
     std::unique_ptr<D2xxLibrary> library(new D2xxLibrary);
     library->m_path = LoadedPath(module);
-#define D2XX_LIBRARY_BIND(name) Bind(module, "FT_" #name, library->name);
-    D2XX_ENTRY_POINTS(D2XX_LIBRARY_BIND)
-#undef D2XX_LIBRARY_BIND
+    BindD2xxEntryPoints(module, *library);
+#define D2XX_LIBRARY_STAND_IN(name) StandInIfMissing(library->name);
+    D2XX_ENTRY_POINTS(D2XX_LIBRARY_STAND_IN)
+#undef D2XX_LIBRARY_STAND_IN
     return library;
 }

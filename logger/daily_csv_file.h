@@ -7,8 +7,8 @@
 // made again with the mode it had).
 
 #include "instrument/daily_csv_format.h"
-#include "instrument/data_file_writer.h"
 #include "logger/local_time_text.h"
+#include "platform/data_file_writer.h"
 
 #include <memory>
 #include <optional>

@@ -1,36 +1,37 @@
 #include "logger/instrument_session.h"
 
+#include "d2xx/write_status.h"
 #include "instrument/commands.h"
+#include "instrument/identify.h"
+#include "instrument/poll_rules.h"
 #include "instrument/reply.h"
 #include "instrument/usb_description.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr FT_DWORD kIdentifyTimeoutMs = 1000;
-constexpr FT_DWORD kRunTimeoutMs = 500;
-constexpr FT_DWORD kFirstReadLength = 16;
-constexpr FT_DWORD kSecondReadLength = 15;
-constexpr int kMaxNoReplyTicks = 10;
-// Status 4 still means the command went out.
-constexpr FT_STATUS kSentWithIoError = FT_IO_ERROR;
 // Room for any description or serial number the driver lists.
 constexpr std::size_t kListFieldSize = 64;
-
-using IdentifyBuffer = std::array<char, 20>;
-
-bool HoldsName(const IdentifyBuffer& buffer, std::size_t position, std::size_t length) {
-    return std::equal(kProductName.begin(), kProductName.begin() + length,
-                      buffer.begin() + position);
-}
 
 std::string StatusText(const char* call, FT_STATUS status) {
     return std::string(call) + " failed with status " + std::to_string(status);
 }
+
+// The open device's writes and reads, as the instrument's exchanges take them.
+struct Line {
+    D2xxLibrary& driver;
+    FT_HANDLE handle;
+
+    FT_STATUS Write(void* buffer, FT_DWORD bytesToWrite, FT_DWORD* bytesWritten) {
+        return driver.Write(handle, buffer, bytesToWrite, bytesWritten);
+    }
+    FT_STATUS Read(void* buffer, FT_DWORD bytesToRead, FT_DWORD* bytesReturned) {
+        return driver.Read(handle, buffer, bytesToRead, bytesReturned);
+    }
+};
 
 InstrumentSession::Tick Failed(std::string why) {
     InstrumentSession::Tick tick;
@@ -87,29 +88,10 @@ std::optional<std::string> InstrumentSession::SetUpLine() {
     return std::nullopt;
 }
 
-// The reader's exchange: one read of 16 bytes; when nothing came, or bytes came
-// with an I/O error, a second of 15 that accepts a shorter name.
 std::optional<std::string> InstrumentSession::Identify() {
     m_driver.ResetDevice(m_handle);
     m_driver.SetTimeouts(m_handle, kIdentifyTimeoutMs, kIdentifyTimeoutMs);
-    auto command = CMD_IDENTIFY;
-    FT_DWORD written = 0;
-    IdentifyBuffer answer;
-    answer.fill(' ');
-    m_driver.Write(m_handle, command.data(), command.size(), &written);
-    FT_DWORD received = 0;
-    const FT_STATUS status = m_driver.Read(m_handle, answer.data(), kFirstReadLength, &received);
-    bool named = false;
-    if (received == 0 || (status == FT_IO_ERROR && received != 0)) {
-        answer.fill(' ');
-        received = 0;
-        m_driver.Write(m_handle, command.data(), command.size(), &written);
-        m_driver.Read(m_handle, answer.data(), kSecondReadLength, &received);
-        named = HoldsName(answer, 0, 4) || HoldsName(answer, 1, 5);
-    } else {
-        named = HoldsName(answer, 0, 7) || HoldsName(answer, 1, 7);
-    }
-    if (!named) {
+    if (ExchangeIdentify<FT_IO_ERROR>(Line{m_driver, m_handle}).verdict != IdentifyVerdict::Named) {
         return "the device does not answer with the instrument's name";
     }
     if (const FT_STATUS s = m_driver.SetTimeouts(m_handle, kRunTimeoutMs, kRunTimeoutMs);
@@ -148,7 +130,7 @@ InstrumentSession::Tick InstrumentSession::Poll() {
     if (!m_awaitingReply) {
         m_driver.Purge(m_handle, FT_PURGE_RX);
         const FT_STATUS sent = SendMeasureCommand();
-        if (sent != FT_OK && sent != kSentWithIoError) {
+        if (!CommandWentOut(sent)) {
             return Failed(StatusText("FT_Write", sent));
         }
         m_awaitingReply = true;
@@ -162,27 +144,23 @@ InstrumentSession::Tick InstrumentSession::Poll() {
         return Failed(StatusText("FT_GetStatus", s));
     }
     // Read only a whole reply, so the loop never waits for the instrument.
-    if (queued < MEASURE_REPLY_LEN) {
-        Tick tick;
-        tick.fault = CountTickWithoutReply(queued);
-        return tick;
-    }
-    return TakeReply();
+    return FollowAwaitedTick(DecideAwaitedTick(queued, m_noReplyTicks, m_partialReplyBytes));
 }
 
-// Ten ticks in a row without a whole reply are tolerated; the eleventh is a
-// fault. Queued bytes that have not grown since the last tick never will: they
-// are dropped and the command sent again.
-std::optional<std::string> InstrumentSession::CountTickWithoutReply(FT_DWORD queued) {
-    if (++m_noReplyTicks > kMaxNoReplyTicks) {
-        return "the instrument did not answer for " + std::to_string(m_noReplyTicks) + " ticks";
-    }
-    if (queued == 0 || queued > m_partialReplyBytes) {
-        m_partialReplyBytes = queued;
-    } else {
+InstrumentSession::Tick InstrumentSession::FollowAwaitedTick(AwaitedTick next) {
+    switch (next) {
+    case AwaitedTick::TakeReply:
+        return TakeReply();
+    case AwaitedTick::DropAndResend:
         DropReplyAndSendAgain();
+        break;
+    case AwaitedTick::Fault:
+        return Failed("the instrument did not answer for " + std::to_string(m_noReplyTicks) +
+                      " ticks");
+    case AwaitedTick::Wait:
+        break;
     }
-    return std::nullopt;
+    return {};
 }
 
 InstrumentSession::Tick InstrumentSession::TakeReply() {
@@ -195,11 +173,7 @@ InstrumentSession::Tick InstrumentSession::TakeReply() {
     // A read can end early, and a driver can miscount: only a whole reply is
     // decoded, never the buffer's zeros.
     if (returned != MEASURE_REPLY_LEN) {
-        if (auto fault = CountTickWithoutReply(0)) {
-            return Failed(*fault);
-        }
-        DropReplyAndSendAgain();
-        return {};
+        return FollowAwaitedTick(DecideShortRead(m_noReplyTicks));
     }
     m_noReplyTicks = 0;
     Tick tick;
@@ -207,14 +181,12 @@ InstrumentSession::Tick InstrumentSession::TakeReply() {
     if (parsed.IsReading()) {
         tick.reading = InstrumentReading{parsed.celsius, parsed.ohms};
     }
-    // Out of step with the line, or a byte lost or gained: what is left of the
-    // reply would shift every later one too.
-    if (parsed.check != ReplyCheck::Passed) {
+    if (CallsForPurge(parsed)) {
         tick.dataError = true;
         m_driver.Purge(m_handle, FT_PURGE_RX);
     }
     const FT_STATUS sent = SendMeasureCommand();
-    if (sent != FT_OK && sent != kSentWithIoError) {
+    if (!CommandWentOut(sent)) {
         tick.fault = StatusText("FT_Write", sent);
     }
     return tick;
@@ -222,9 +194,7 @@ InstrumentSession::Tick InstrumentSession::TakeReply() {
 
 FT_STATUS InstrumentSession::SendMeasureCommand() {
     m_partialReplyBytes = 0;
-    auto command = CMD_MEASURE;
-    FT_DWORD written = 0;
-    return m_driver.Write(m_handle, command.data(), command.size(), &written);
+    return SendCommand(Line{m_driver, m_handle}, CMD_MEASURE);
 }
 
 void InstrumentSession::DropReplyAndSendAgain() {

@@ -4,6 +4,7 @@
 // identified, then asked for a reading at every tick with the reader's rules.
 // Any fault leaves the session unusable; the caller closes it and starts anew.
 
+#include "instrument/poll_rules.h"
 #include "logger/d2xx_library.h"
 
 #include <optional>
@@ -50,13 +51,13 @@ private:
     std::string ListedSerialNumber(const std::string& wanted) const;
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
-    std::optional<std::string> CountTickWithoutReply(FT_DWORD queued);
+    Tick FollowAwaitedTick(AwaitedTick next);
     Tick TakeReply();
 
     D2xxLibrary& m_driver;
     FT_HANDLE m_handle;
     std::string m_serialNumber;
     bool m_awaitingReply = false;
-    int m_noReplyTicks = 0;
+    std::int32_t m_noReplyTicks = 0;
     FT_DWORD m_partialReplyBytes = 0;
 };

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <getopt.h>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -54,45 +56,73 @@ bool ParseEndpoint(std::string_view text, std::string& address, int& port) {
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& why) {
+    enum : int { kDataDir = 256, kInterval, kEvery, kSerial, kMetrics };
+    static const option kLongOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"data-dir", required_argument, nullptr, kDataDir},
+        {"interval", required_argument, nullptr, kInterval},
+        {"every", required_argument, nullptr, kEvery},
+        {"serial", required_argument, nullptr, kSerial},
+        {"metrics", required_argument, nullptr, kMetrics},
+        {nullptr, 0, nullptr, 0},
+    };
+    // getopt_long takes writable strings; '+' keeps it from reordering them.
+    std::vector<std::string> copies(argv, argv + argc);
+    std::vector<char*> arguments;
+    for (std::string& copy : copies) {
+        arguments.push_back(copy.data());
+    }
+    arguments.push_back(nullptr);
+    // Its own messages stay unsaid: ours name the option as typed.
+    opterr = 0;
+    // 0 starts the scan afresh, whatever an earlier call left.
+    optind = 0;
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view name = argv[i];
-        if (name == "--help" || name == "-h") {
+    int index = 0;
+    int code = 0;
+    while ((code = getopt_long(argc, arguments.data(), "+:h", kLongOptions, &index)) != -1) {
+        if (code == 'h') {
             options.help = true;
             continue;
         }
-        if (i + 1 >= argc) {
-            why = "unknown option or missing value: " + std::string(name);
+        if (code == ':') {
+            why = "unknown option or missing value: " + std::string(arguments[optind - 1]);
             return std::nullopt;
         }
-        const std::string_view value = argv[++i];
+        if (code == '?') {
+            why = "unknown option: " + std::string(arguments[optind - 1]);
+            return std::nullopt;
+        }
+        const std::string name = std::string("--") + kLongOptions[index].name;
+        const std::string_view value = optarg;
         bool valid = true;
-        if (name == "--data-dir") {
+        if (code == kDataDir) {
             options.dataDir = value;
             valid = !value.empty();
-        } else if (name == "--interval") {
+        } else if (code == kInterval) {
             valid = ParseInterval(value, options.logger.interval);
             if (valid && options.logger.interval < kShortestInterval) {
-                why = "--interval " + std::string(value) +
+                why = name + " " + std::string(value) +
                       " is shorter than the instrument can keep: the shortest is " +
                       ShortestIntervalText();
                 return std::nullopt;
             }
-        } else if (name == "--every") {
+        } else if (code == kEvery) {
             valid = ParseWhole(value, options.logger.every) && options.logger.every >= 1;
-        } else if (name == "--serial") {
+        } else if (code == kSerial) {
             options.logger.serialNumber = value;
             valid = !value.empty();
-        } else if (name == "--metrics") {
+        } else if (code == kMetrics) {
             valid = ParseEndpoint(value, options.metricsAddress, options.metricsPort);
-        } else {
-            why = "unknown option: " + std::string(name);
-            return std::nullopt;
         }
         if (!valid) {
-            why = "not a valid value for " + std::string(name) + ": \"" + std::string(value) + "\"";
+            why = "not a valid value for " + name + ": \"" + std::string(value) + "\"";
             return std::nullopt;
         }
+    }
+    if (optind < argc) {
+        why = "unknown option: " + std::string(argv[optind]);
+        return std::nullopt;
     }
     return options;
 }

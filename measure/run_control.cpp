@@ -1,17 +1,11 @@
+#include "d2xx/write_status.h"
 #include "instrument/commands.h"
+#include "instrument/poll_rules.h"
 #include "instrument/reply.h"
 #include "measure/poll_timer.h"
 #include "measure/run_flags.h"
 #include "res/resource.h"
 #include "ui/reader_dlg.h"
-
-namespace {
-
-constexpr std::int32_t MAX_NO_REPLY_TICKS = 10;
-// Status 4 still means the command went out.
-constexpr FT_STATUS kSentWithIoError = FT_IO_ERROR;
-
-} // namespace
 
 void CReaderDlg::OnStart() {
     g_bAwaitingReply = 0;
@@ -93,13 +87,12 @@ bool CReaderDlg::CountTickOrTakeReply() {
         return false;
     }
     // Read only a whole reply, so this thread never waits for the instrument.
-    if (queued < MEASURE_REPLY_LEN) {
-        if (CountTickWithoutReply()) {
-            DropStalledPartialReply(queued);
-        }
-        return false;
+    const AwaitedTick next = DecideAwaitedTick(queued, g_nNoReplyTicks, m_nPartialReplyBytes);
+    if (next == AwaitedTick::TakeReply) {
+        return TakeReply();
     }
-    return TakeReply();
+    FollowTickWithoutReply(next);
+    return false;
 }
 
 // Bytes waiting in the receive queue; a failed query counts as none.
@@ -111,15 +104,14 @@ FT_DWORD CReaderDlg::QueuedReplyBytes() {
     return queued;
 }
 
-// Need more data. Ten such ticks in a row are tolerated; the eleventh halts.
-// False when it halted the run.
-bool CReaderDlg::CountTickWithoutReply() {
-    ++g_nNoReplyTicks;
-    if (g_nNoReplyTicks <= MAX_NO_REPLY_TICKS) {
-        return true;
+// Need more data: wait, drop a stalled partial reply and ask again, or halt
+// on the eleventh such tick in a row.
+void CReaderDlg::FollowTickWithoutReply(AwaitedTick next) {
+    if (next == AwaitedTick::Fault) {
+        HaltRun("TeskVarnol, No Responding! Power OK?");
+    } else if (next == AwaitedTick::DropAndResend) {
+        DropReplyAndSendAgain();
     }
-    HaltRun("TeskVarnol, No Responding! Power OK?");
-    return false;
 }
 
 // Reads one reply, and only one: bytes beyond it begin the next. False when the
@@ -139,9 +131,7 @@ bool CReaderDlg::TakeReply() {
     if (returned != MEASURE_REPLY_LEN) {
         g_bAwaitingReply = 1;
         g_nNoReplyTicks = ticksWithoutReply;
-        if (CountTickWithoutReply()) {
-            DropReplyAndSendAgain();
-        }
+        FollowTickWithoutReply(DecideShortRead(g_nNoReplyTicks));
         return false;
     }
     DecodeReply(reply);
@@ -158,7 +148,7 @@ void CReaderDlg::SendNextCommand() {
     }
     g_bReplyHandled = 0;
     const FT_STATUS status = SendMeasureCommand();
-    if (status == FT_OK || status == kSentWithIoError) {
+    if (CommandWentOut(status)) {
         g_bAwaitingReply = 1;
         return;
     }
@@ -184,20 +174,7 @@ void CReaderDlg::StopPollTimer() {
 
 FT_STATUS CReaderDlg::SendMeasureCommand() {
     m_nPartialReplyBytes = 0;
-    auto command = CMD_MEASURE;
-    FT_DWORD written = 0;
-    return Write(command.data(), command.size(), &written);
-}
-
-// Queued bytes that have not grown into a whole reply since the last tick never
-// will: a reply takes about 25 ms on the line. They are dropped and the command
-// sent again; the tick still counts as one without a reply.
-void CReaderDlg::DropStalledPartialReply(FT_DWORD queued) {
-    if (queued == 0 || queued > m_nPartialReplyBytes) {
-        m_nPartialReplyBytes = queued;
-        return;
-    }
-    DropReplyAndSendAgain();
+    return SendCommand(*this, CMD_MEASURE);
 }
 
 void CReaderDlg::DropReplyAndSendAgain() {
@@ -205,11 +182,8 @@ void CReaderDlg::DropReplyAndSendAgain() {
     SendMeasureCommand();
 }
 
-// A reply without a single marker in place is out of step with the line, a byte
-// too many or too few; what is left of it would shift every later reply too. A
-// damaged reading may have lost or gained a byte as well.
 void CReaderDlg::ResyncAfterDataError(ReplyBytes reply) {
-    if (ParseReply(reply).check != ReplyCheck::Passed) {
+    if (CallsForPurge(ParseReply(reply))) {
         Purge(FT_PURGE_RX);
     }
 }

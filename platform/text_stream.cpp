@@ -1,6 +1,6 @@
 #include "platform/text_stream.h"
 
-#include "instrument/data_file_writer.h"
+#include "platform/data_file_writer.h"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "d2xx/d2xx_api.h"
 #include "d2xx/entry_points.h"
 #include "framework/dialog.h"
+#include "instrument/poll_rules.h"
 #include "instrument/reply.h"
 #include "platform/dynamic_library.h"
 
@@ -99,11 +100,10 @@ private:
     bool CountTickOrTakeReply();
     FT_DWORD QueuedReplyBytes();
     bool RunEndedWhileThisTickWaited() const;
-    bool CountTickWithoutReply();
+    void FollowTickWithoutReply(AwaitedTick next);
     bool TakeReply();
     void SendNextCommand();
     FT_STATUS SendMeasureCommand();
-    void DropStalledPartialReply(FT_DWORD queued);
     void DropReplyAndSendAgain();
     void ResyncAfterDataError(ReplyBytes reply);
     void StopPollTimer();

@@ -151,6 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "--interval 0.15 is shorter than the instrument can keep: the shortest is "
                     "0.2 s"},
+        StartUpCase{"ValueJoinedByEquals",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir=" + Text(folder / "missing")};
+                    },
+                    "FOLDER/missing: No such file or directory"},
+        StartUpCase{"IntervalJoinedByEquals",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder), "--interval=0.15"};
+                    },
+                    "--interval 0.15 is shorter than the instrument can keep: the shortest is "
+                    "0.2 s"},
         StartUpCase{"EveryNotANumber",
                     [](const fs::path& folder) {
                         return QStringList{"--data-dir", Text(folder), "--every", "2x"};

@@ -1,4 +1,4 @@
-#include "instrument/data_file_writer.h"
+#include "platform/data_file_writer.h"
 
 #include <cerrno>
 #include <csignal>
