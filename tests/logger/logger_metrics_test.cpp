@@ -1,6 +1,7 @@
 #include "instrument/usb_description.h"
 #include "logger_program.h"
 
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -329,6 +330,16 @@ struct PressureCase {
     std::function<std::unique_ptr<Pressure>(int port)> apply;
 };
 
+// What the logger may keep after the pressure. AddressSanitizer's allocator
+// gives memory back to the system late or not at all: 0.8 to 2.2 MiB more were
+// seen there, a few MiB less than a connection's or a header's memory held would
+// leave behind.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryKeptKib = 4096;
+#else
+constexpr long kMemoryKeptKib = 1024;
+#endif
+
 class LoggerMetricsUnderPressure : public LoggerMetrics,
                                    public ::testing::WithParamInterface<PressureCase> {
 protected:
@@ -358,6 +369,14 @@ TEST_P(LoggerMetricsUnderPressure, CostsNoRowNoScrapeAndNoMemory) {
     setrlimit(RLIMIT_NOFILE, &descriptors);
 
     m_port = FreePort();
+    // AddressSanitizer keeps freed memory aside to catch its use, which would
+    // count here as memory the connections kept.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asanOptions = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS",
+                       (asanOptions.isEmpty() ? "" : asanOptions + ":") +
+                           "quarantine_size_mb=0:allocator_release_to_os_interval_ms=0");
+    m_logger.setProcessEnvironment(environment);
     m_logger.start("prlimit",
                    {"--nofile=1024:1024", "--", LOGGER_PATH, "--data-dir", m_folder.path(),
                     "--interval", "0.2", "--metrics", QString("127.0.0.1:%1").arg(m_port)});
@@ -408,7 +427,7 @@ TEST_P(LoggerMetricsUnderPressure, CostsNoRowNoScrapeAndNoMemory) {
         << metrics->body;
     EXPECT_EQ(failed, 0);
     EXPECT_LT(slowest, 1000ms);
-    EXPECT_LT(rssAfter - rssBefore, 1024);
+    EXPECT_LT(rssAfter - rssBefore, kMemoryKeptKib);
 }
 
 INSTANTIATE_TEST_SUITE_P(
