@@ -1,4 +1,6 @@
 #include "recording/recording_parser.h"
+#include "recording/series_parser.h"
+#include "tests/support/time_zone.h"
 #include "viewer/plot_renderer.h"
 #include "viewer/viewer_window.h"
 
@@ -109,6 +111,58 @@ TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
         EXPECT_TRUE(RowsOf(image, xAt(10 * 3600 + 2400), color).empty());
         EXPECT_FALSE(RowsOf(image, xAt(11 * 3600 + 900), color).empty());
     }
+}
+
+// Ten minutes before the clock is put forward in spring and ten after: once
+// the date is known the readings either side are a second apart, joined, with
+// the clock's step marked between them; not an hour's gap.
+TEST(PlotRendering, JoinsTheReadingsEitherSideOfTheHourSkippedInSpring) {
+    const TimeZone zone("Europe/Berlin");
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    for (const int from : {1 * 60 + 50, 3 * 60}) {
+        for (int second = 0; second < 600; ++second) {
+            const int minute = from + second / 60;
+            char line[64];
+            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
+                          minute % 60, second % 60);
+            bytes += line;
+        }
+    }
+    SeriesParser parser;
+    parser.Feed(bytes);
+    parser.Finish();
+    parser.KnowFirstDate(std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 29}
+                             .time_since_epoch()
+                             .count());
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
+    const PlotRange range = PlotRenderer::FitAll(data);
+    EXPECT_DOUBLE_EQ(range.lastSecond - range.firstSecond, 1199);
+    const double change = range.firstSecond + 599.5;
+    EXPECT_EQ(PlotRenderer::ClockShiftAt(parser.File(), change - 1), 0);
+    EXPECT_EQ(PlotRenderer::ClockShiftAt(parser.File(), change + 1), 3600);
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, range);
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    // The marker's dashed line, drawn over the curves where the clock stepped.
+    const int marked = area.left() + area.width() / 2;
+    for (const QColor& color : {PlotRenderer::kTemperatureColor, PlotRenderer::kOhmsColor}) {
+        for (int x = area.left() + 1; x < area.right() - 1; ++x) {
+            EXPECT_TRUE(std::abs(x - marked) <= 1 || !RowsOf(image, x, color).empty()) << x;
+        }
+    }
+    int markerPixels = 0;
+    for (int y = area.top() + 1; y < area.bottom(); ++y) {
+        const QColor pixel = image.pixelColor(marked, y);
+        markerPixels += pixel != QColor(Qt::white) && pixel != PlotRenderer::kTemperatureColor &&
+                                pixel != PlotRenderer::kOhmsColor && pixel.red() != pixel.blue()
+                            ? 1
+                            : 0;
+    }
+    EXPECT_GT(markerPixels, area.height() / 4);
 }
 
 // A file without readings shows that, not axes made up for it.
