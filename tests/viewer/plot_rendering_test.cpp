@@ -30,6 +30,21 @@ std::string StepRecording() {
     return bytes + "end recording\r\r\n";
 }
 
+// A recording of ten minutes at 25 °C and 1100 Ω from each of the minutes of the day.
+std::string TenMinutesFrom(std::initializer_list<int> minutesOfDay) {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    for (const int from : minutesOfDay) {
+        for (int second = 0; second < 600; ++second) {
+            const int minute = from + second / 60;
+            char line[64];
+            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
+                          minute % 60, second % 60);
+            bytes += line;
+        }
+    }
+    return bytes;
+}
+
 // Rows of the column where the colour is drawn.
 std::vector<int> RowsOf(const QImage& image, int x, const QColor& color) {
     std::vector<int> rows;
@@ -80,16 +95,7 @@ TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
 // An instrument away for an hour: ten minutes, an hour and ten minutes later
 // ten more, all at 25 °C. Nothing is drawn across the hour, as if measured.
 TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
-    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
-    for (const int from : {10 * 60, 11 * 60 + 10}) {
-        for (int second = 0; second < 600; ++second) {
-            const int minute = from + second / 60;
-            char line[64];
-            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
-                          minute % 60, second % 60);
-            bytes += line;
-        }
-    }
+    const std::string bytes = TenMinutesFrom({10 * 60, 11 * 60 + 10});
     RecordingParser parser;
     parser.Feed(bytes);
     MinMaxPyramid pyramid;
@@ -118,16 +124,7 @@ TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
 // the clock's step marked between them; not an hour's gap.
 TEST(PlotRendering, JoinsTheReadingsEitherSideOfTheHourSkippedInSpring) {
     const TimeZone zone("Europe/Berlin");
-    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
-    for (const int from : {1 * 60 + 50, 3 * 60}) {
-        for (int second = 0; second < 600; ++second) {
-            const int minute = from + second / 60;
-            char line[64];
-            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
-                          minute % 60, second % 60);
-            bytes += line;
-        }
-    }
+    const std::string bytes = TenMinutesFrom({1 * 60 + 50, 3 * 60});
     SeriesParser parser;
     parser.Feed(bytes);
     parser.Finish();
