@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -117,6 +118,58 @@ TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
         EXPECT_TRUE(RowsOf(image, xAt(10 * 3600 + 2400), color).empty());
         EXPECT_FALSE(RowsOf(image, xAt(11 * 3600 + 900), color).empty());
     }
+}
+
+// Tens of readings to a pixel column, one or two seconds apart at random, and
+// among them some at 75 °C: each one's column is found however the spacing
+// runs, and its spike drawn there.
+TEST(PlotRendering, DrawsSpikesAmongManyUnevenlySpacedReadingsInTheirColumns) {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    std::mt19937 random(7);
+    std::vector<int> spikes;
+    int second = 0;
+    for (int i = 0; i < 20000; ++i) {
+        second += 1 + static_cast<int>(random() % 2);
+        const bool spike = i % 997 == 500;
+        if (spike) {
+            spikes.push_back(second);
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d %+-9.3f  +1100.000\r\n", second / 3600,
+                      second / 60 % 60, second % 60, spike ? 75.0 : 25.0);
+        bytes += line;
+    }
+    RecordingParser parser;
+    parser.Feed(bytes);
+    MinMaxPyramid pyramid;
+    pyramid.Extend(parser.File().readings);
+    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
+    const PlotRange range = PlotRenderer::FitAll(data);
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PlotRenderer::Paint(painter, image.rect(), data, range);
+    painter.end();
+    const QRect area = PlotRenderer::PlotArea(image.rect());
+    // The columns whose span of time holds a spike.
+    std::vector<int> expected;
+    for (const int spike : spikes) {
+        expected.push_back(static_cast<int>(
+            area.left() +
+            (spike - range.firstSecond) / (range.lastSecond - range.firstSecond) * area.width()));
+    }
+    const int top =
+        static_cast<int>(area.bottom() + 1 -
+                         (75 - range.lowTemperature) /
+                             (range.highTemperature - range.lowTemperature) * area.height());
+    std::vector<int> spiked;
+    for (int column = area.left() + 1; column < area.right() - 1; ++column) {
+        const std::vector<int> rows = RowsOf(image, column, PlotRenderer::kTemperatureColor);
+        ASSERT_FALSE(rows.empty()) << column;
+        if (std::abs(rows.front() - top) <= 2) {
+            spiked.push_back(column);
+        }
+    }
+    EXPECT_EQ(spiked, expected);
 }
 
 // Ten minutes before the clock is put forward in spring and ten after: once
