@@ -46,6 +46,25 @@ std::string TenMinutesFrom(std::initializer_list<int> minutesOfDay) {
     return bytes;
 }
 
+// The whole of a file's first recording painted, and the range and the plot's
+// area it was painted in.
+struct Painted {
+    QImage image;
+    PlotRange range;
+    QRect area;
+};
+
+Painted PaintWhole(const RecordingFile& file) {
+    MinMaxPyramid pyramid;
+    pyramid.Extend(file.readings);
+    const PlotData data{&file, &pyramid, {0}, false, {}};
+    Painted painted{QImage(800, 500, QImage::Format_RGB32), PlotRenderer::FitAll(data), {}};
+    painted.area = PlotRenderer::PlotArea(painted.image.rect());
+    QPainter painter(&painted.image);
+    PlotRenderer::Paint(painter, painted.image.rect(), data, painted.range);
+    return painted;
+}
+
 // Rows of the column where the colour is drawn.
 std::vector<int> RowsOf(const QImage& image, int x, const QColor& color) {
     std::vector<int> rows;
@@ -99,15 +118,7 @@ TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
     const std::string bytes = TenMinutesFrom({10 * 60, 11 * 60 + 10});
     RecordingParser parser;
     parser.Feed(bytes);
-    MinMaxPyramid pyramid;
-    pyramid.Extend(parser.File().readings);
-    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
-    const PlotRange range = PlotRenderer::FitAll(data);
-    QImage image(800, 500, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PlotRenderer::Paint(painter, image.rect(), data, range);
-    painter.end();
-    const QRect area = PlotRenderer::PlotArea(image.rect());
+    const auto [image, range, area] = PaintWhole(parser.File());
     const auto xAt = [&](double second) {
         return static_cast<int>(area.left() + (second - range.firstSecond) /
                                                   (range.lastSecond - range.firstSecond) *
@@ -141,15 +152,7 @@ TEST(PlotRendering, DrawsSpikesAmongManyUnevenlySpacedReadingsInTheirColumns) {
     }
     RecordingParser parser;
     parser.Feed(bytes);
-    MinMaxPyramid pyramid;
-    pyramid.Extend(parser.File().readings);
-    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
-    const PlotRange range = PlotRenderer::FitAll(data);
-    QImage image(800, 500, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PlotRenderer::Paint(painter, image.rect(), data, range);
-    painter.end();
-    const QRect area = PlotRenderer::PlotArea(image.rect());
+    const auto [image, range, area] = PaintWhole(parser.File());
     // The columns whose span of time holds a spike.
     std::vector<int> expected;
     for (const int spike : spikes) {
@@ -184,19 +187,11 @@ TEST(PlotRendering, JoinsTheReadingsEitherSideOfTheHourSkippedInSpring) {
     parser.KnowFirstDate(std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 29}
                              .time_since_epoch()
                              .count());
-    MinMaxPyramid pyramid;
-    pyramid.Extend(parser.File().readings);
-    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
-    const PlotRange range = PlotRenderer::FitAll(data);
+    const auto [image, range, area] = PaintWhole(parser.File());
     EXPECT_DOUBLE_EQ(range.lastSecond - range.firstSecond, 1199);
     const double change = range.firstSecond + 599.5;
     EXPECT_EQ(PlotRenderer::ClockShiftAt(parser.File(), change - 1), 0);
     EXPECT_EQ(PlotRenderer::ClockShiftAt(parser.File(), change + 1), 3600);
-    QImage image(800, 500, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PlotRenderer::Paint(painter, image.rect(), data, range);
-    painter.end();
-    const QRect area = PlotRenderer::PlotArea(image.rect());
     // The marker's dashed line, drawn over the curves where the clock stepped.
     const int marked = area.left() + area.width() / 2;
     for (const QColor& color : {PlotRenderer::kTemperatureColor, PlotRenderer::kOhmsColor}) {
