@@ -1,5 +1,7 @@
 #include "recording/recording_parser.h"
 
+#include "recording/local_timestamp.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -512,4 +514,65 @@ bool RecordingParser::Join(RecordingParser&& next) {
     m_clockShift = clockShift + next.m_clockShift;
     m_anyHeader = m_anyHeader || next.m_anyHeader;
     return true;
+}
+
+void RecordingParser::KnowFirstDate(std::optional<std::int64_t> firstDate) {
+    if (firstDate == m_firstDate) {
+        return;
+    }
+    for (auto bridge = m_bridges.rbegin(); bridge != m_bridges.rend(); ++bridge) {
+        ShiftFrom(*bridge, -1);
+    }
+    m_bridges.clear();
+    m_bridgedUpTo = 0;
+    m_firstDate = firstDate;
+    BridgeSkippedHours();
+}
+
+void RecordingParser::BridgeSkippedHours() {
+    // Readings still in a shared room are bridged once they are the file's own.
+    if (!m_firstDate || m_totalsOnly || m_room.data() != nullptr) {
+        return;
+    }
+    LocalTimestamp zone(*m_firstDate);
+    for (const Recording& recording : m_file.recordings) {
+        const std::size_t end = recording.firstReading + recording.readingCount;
+        for (std::size_t i = std::max(m_bridgedUpTo, recording.firstReading + 1); i < end; ++i) {
+            // Of an hour passed twice in autumn, its first pass: only the
+            // clock put forward raises the offset from one reading to the next.
+            const std::int32_t step = zone.ZoneOffset(m_file.WallClockOf(i), false) -
+                                      zone.ZoneOffset(m_file.WallClockOf(i - 1), false);
+            if (step > 0 &&
+                m_file.readings[i].Milliseconds() - m_file.readings[i - 1].Milliseconds() >=
+                    std::int64_t{step} * 1000) {
+                m_bridges.push_back({i, step});
+                ShiftFrom(m_bridges.back(), 1);
+            }
+        }
+    }
+    m_bridgedUpTo = m_file.readings.size();
+}
+
+void RecordingParser::ShiftFrom(const Bridge& bridge, std::int32_t sign) {
+    const std::int32_t step = sign * bridge.step;
+    for (std::size_t i = bridge.reading; i < m_file.readings.size(); ++i) {
+        Reading& reading = m_file.readings[i];
+        reading = Reading(reading.Milliseconds() - std::int64_t{step} * 1000, reading.milliCelsius,
+                          reading.milliOhms);
+    }
+    std::vector<UtcOffsetFrom>& shifts = m_file.clockShifts;
+    auto at = std::lower_bound(shifts.begin(), shifts.end(), bridge.reading,
+                               [](const UtcOffsetFrom& shift, std::size_t reading) {
+                                   return shift.firstReading < reading;
+                               });
+    if (sign > 0) {
+        at = shifts.insert(at, {bridge.reading, m_file.ClockShiftOf(bridge.reading)});
+    } else {
+        at = shifts.erase(at);
+    }
+    for (; at != shifts.end(); ++at) {
+        at->seconds += step;
+    }
+    m_dayStart -= step;
+    m_clockShift += step;
 }

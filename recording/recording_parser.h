@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reads U_data.txt as it arrives, in pieces of any size: every complete line
 // becomes part of a recording or a problem, and the bytes of a line not yet ended
@@ -71,7 +73,22 @@ public:
     // to move there already).
     void KeepReadingsIn(Readings&& buffer);
 
+    // The date of the first day (days since 1970-01-01) once known, or none:
+    // then an hour the clock skipped in spring is no gap, and the readings
+    // after it go on an hour earlier on the timeline, the clock's shift an hour
+    // more. A date known before, or given anew, is undone first.
+    void KnowFirstDate(std::optional<std::int64_t> firstDate);
+    // Bridges the skipped hours among the readings read since the last time.
+    void BridgeSkippedHours();
+
 private:
+    // A clock put forward between a reading and the one before it, by step seconds.
+    struct Bridge {
+        std::size_t reading;
+        std::int32_t step;
+    };
+    void ShiftFrom(const Bridge& bridge, std::int32_t sign);
+
     void ParseLines(std::string_view bytes);
     // Adds the reading lines from p on that have the shape of the last one, as
     // long as they do and AddReading would take them, inside a recording with
@@ -126,4 +143,8 @@ private:
     bool m_anyHeader = false;
     std::int32_t m_firstSecondOfDay = 0;
     bool m_firstAfterHeader = false;
+    std::optional<std::int64_t> m_firstDate;
+    std::vector<Bridge> m_bridges;
+    // Readings before this one were looked at for a skipped hour.
+    std::size_t m_bridgedUpTo = 0;
 };

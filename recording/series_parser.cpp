@@ -86,6 +86,15 @@ void SeriesParser::Feed(std::string_view bytes) {
             }
         },
         m_parser);
+    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
+        reader->BridgeSkippedHours();
+    }
+}
+
+void SeriesParser::KnowFirstDate(std::optional<std::int64_t> firstDate) {
+    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
+        reader->KnowFirstDate(firstDate);
+    }
 }
 
 void SeriesParser::Finish() {
@@ -97,6 +106,9 @@ void SeriesParser::Finish() {
             }
         },
         m_parser);
+    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
+        reader->BridgeSkippedHours();
+    }
 }
 
 void SeriesParser::BeginFile(std::string name) {

@@ -47,6 +47,9 @@ public:
     // The date of the first day, in days since 1970-01-01, when the rows carry
     // their dates.
     std::optional<std::int64_t> FirstDate() const;
+    // Of a reader's file, whose rows carry no date: the one the user gave, by
+    // which an hour the clock skipped in spring is no gap (see RecordingParser).
+    void KnowFirstDate(std::optional<std::int64_t> firstDate);
 
 private:
     struct Undecided {

@@ -79,6 +79,46 @@ double UsualSpacing(std::span<const Reading> readings) {
     return spacings[spacings.size() / 2];
 }
 
+// The index of the first reading at or after `second` among readings[from, to),
+// readings[from] being before it. The search starts where the usual spacing
+// puts it and widens from there: a few probes near the answer, where a search
+// across a whole recording would miss the cache at nearly every step.
+std::size_t FirstFrom(const Readings& readings, std::size_t from, std::size_t to, double second,
+                      double spacing) {
+    const auto before = [&](std::size_t i) { return readings[i].Seconds() < second; };
+    std::size_t low = from + 1;
+    std::size_t high = to;
+    const double ahead = spacing > 0 ? (second - readings[from].Seconds()) / spacing : 0;
+    if (ahead >= 1 && ahead < static_cast<double>(to - from)) {
+        const std::size_t guess = from + static_cast<std::size_t>(ahead);
+        std::size_t step = 1;
+        if (before(guess)) {
+            low = guess + 1;
+            while (guess + step < to && before(guess + step)) {
+                low = guess + step + 1;
+                step *= 2;
+            }
+            high = std::min(to, guess + step);
+        } else {
+            high = guess;
+            while (step < guess - from && !before(guess - step)) {
+                high = guess - step;
+                step *= 2;
+            }
+            low = step < guess - from ? guess - step + 1 : from + 1;
+        }
+    }
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (before(middle)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 std::vector<Column> Columns(const PlotData& data, const Recording& recording,
                             const PlotRange& range, const QRect& area) {
     std::vector<Column> columns;
@@ -90,7 +130,8 @@ std::vector<Column> Columns(const PlotData& data, const Recording& recording,
     const auto xOf = [&](const Reading& reading) {
         return area.left() + (reading.Seconds() - range.firstSecond) / secondsPerPixel;
     };
-    const double gap = kGapSpacings * UsualSpacing(data.file->ReadingsOf(recording));
+    const double spacing = UsualSpacing(data.file->ReadingsOf(recording));
+    const double gap = kGapSpacings * spacing;
     const auto add = [&](Column column) {
         column.afterGap = !columns.empty() &&
                           column.first.Seconds() - columns.back().last.Seconds() > gap && gap > 0;
@@ -105,7 +146,13 @@ std::vector<Column> Columns(const PlotData& data, const Recording& recording,
         const Reading& outside = readings[first - 1];
         add({xOf(outside), MinMax::Of(outside), outside, outside});
     }
-    for (int x = 0; x < area.width() && first < last; ++x) {
+    // The columns before the first reading hold none: one short of where it
+    // lies, so that rounding cannot skip the column that holds it.
+    const double firstColumn =
+        first < last ? (readings[first].Seconds() - range.firstSecond) / secondsPerPixel : 0;
+    for (int x =
+             static_cast<int>(std::clamp(firstColumn - 1, 0.0, static_cast<double>(area.width())));
+         x < area.width() && first < last; ++x) {
         const double columnEnd = range.firstSecond + (x + 1) * secondsPerPixel;
         std::size_t next = first;
         // The last column holds the reading at the view's very end, too.
@@ -116,7 +163,7 @@ std::vector<Column> Columns(const PlotData& data, const Recording& recording,
             ++next;
         }
         if (next < last && readings[next].Seconds() < columnEnd) {
-            next = IndicesBefore(*data.file, recording, columnEnd, range.lastSecond).first;
+            next = FirstFrom(readings, next, last, columnEnd, spacing);
         }
         if (next > first) {
             add({next - first == 1 ? xOf(readings[first]) : area.left() + x + 0.5,

@@ -67,6 +67,13 @@ std::optional<std::int64_t> RecordingSource::FirstDate() const {
     return m_parser ? m_parser->FirstDate() : std::nullopt;
 }
 
+void RecordingSource::KnowFirstDate(std::optional<std::int64_t> firstDate) {
+    m_givenDate = firstDate;
+    if (m_parser) {
+        m_parser->KnowFirstDate(firstDate);
+    }
+}
+
 void RecordingSource::Open(const QString& path) {
     CancelLoading();
     if (!m_watcher.directories().isEmpty()) {
@@ -75,6 +82,7 @@ void RecordingSource::Open(const QString& path) {
     m_path = path;
     m_folder = IsFolderPath(path);
     m_followed = m_folder ? QString() : path;
+    m_givenDate.reset();
     m_earlier.clear();
     m_parser.reset();
     m_pyramid.Clear();
@@ -144,6 +152,7 @@ void RecordingSource::FinishLoad() {
         return;
     }
     m_parser = std::move(read.parser);
+    m_parser->KnowFirstDate(m_givenDate);
     if (m_folder) {
         m_earlier.clear();
         m_followed.clear();

@@ -42,6 +42,9 @@ public:
     const MinMaxPyramid& Pyramid() const { return m_pyramid; }
     // The date of the first day (days since 1970-01-01) when the rows carry dates.
     std::optional<std::int64_t> FirstDate() const;
+    // Of a reader's file, whose rows carry no date: the date the user gave its
+    // first day, kept when the file is read anew (see SeriesParser::KnowFirstDate).
+    void KnowFirstDate(std::optional<std::int64_t> firstDate);
 
 signals:
     void loadProgress(int permille);
@@ -77,6 +80,7 @@ private:
     bool m_folder = false;
     // The file whose appended lines are read: the opened one, or the folder's last day.
     QString m_followed;
+    std::optional<std::int64_t> m_givenDate;
     // Of a folder: the days' files before the followed one, with the bytes read of each.
     std::vector<ReadFile> m_earlier;
     std::optional<SeriesParser> m_parser;

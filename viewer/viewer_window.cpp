@@ -316,6 +316,7 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
 
 void ViewerWindow::SetFirstDate(std::optional<std::int64_t> firstDate) {
     m_firstDate = firstDate;
+    m_source->KnowFirstDate(firstDate);
     m_recordings->SetFirstDate(m_source->File(), firstDate);
     m_plot->ChangeUnit(CurrentData());
 }

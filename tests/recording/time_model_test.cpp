@@ -58,6 +58,9 @@ TEST_P(TimeModel, PlacesEachReadingAtItsInstant) {
     SeriesParser parser;
     parser.Feed(GetParam().bytes);
     parser.Finish();
+    if (GetParam().date) {
+        parser.KnowFirstDate(std::chrono::sys_days{*GetParam().date}.time_since_epoch().count());
+    }
     const RecordingFile& file = parser.File();
     ASSERT_TRUE(file.problems.empty());
     std::optional<std::int64_t> firstDate = parser.FirstDate();
@@ -75,7 +78,15 @@ TEST_P(TimeModel, PlacesEachReadingAtItsInstant) {
     std::string line;
     std::getline(csv, line);
     std::vector<std::string> rows;
-    while (std::getline(csv, line)) {
+    for (std::size_t i = 0; std::getline(csv, line); ++i) {
+        // The plot's timeline runs in the export's real time elapsed.
+        ASSERT_LT(i, file.readings.size());
+        const std::string elapsed = line.substr(line.find(',', line.find(',') + 1) + 1);
+        EXPECT_EQ(
+            static_cast<double>(file.readings[i].Milliseconds() - file.readings[0].Milliseconds()) /
+                1000,
+            std::stod(elapsed.substr(0, elapsed.find(','))))
+            << line;
         line.pop_back();
         // Without the recording and the values.
         std::string row = line.substr(2, line.find(',', line.find(',', 2) + 1) - 2);
@@ -142,5 +153,34 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt,
                  {"10:00:00.000,0.000", "10:00:01.000,1.000", "11:00:01.000,3601.000"}}),
     [](const auto& info) { return info.param.name; });
+
+// A date given anew undoes what the one before bridged; readings that arrive
+// later go on from the bridged timeline.
+TEST(TimeModel, BridgesTheSkippedHourOnlyForTheDateGivenLast) {
+    const TimeZone zone("Europe/Berlin");
+    SeriesParser parser;
+    parser.Feed(kHeader + "01:59:59 +1.000     +2.000   \r\n03:00:00 +1.000     +2.000   \r\n");
+    const auto know = [&](std::chrono::sys_days date) {
+        parser.KnowFirstDate(date.time_since_epoch().count());
+    };
+    const auto elapsed = [&] {
+        std::vector<std::int64_t> milliseconds;
+        for (const Reading& reading : parser.File().readings) {
+            milliseconds.push_back(reading.Milliseconds() -
+                                   parser.File().readings.front().Milliseconds());
+        }
+        return milliseconds;
+    };
+    know(kSpring);
+    parser.Feed("03:00:01 +1.000     +2.000   \r\n");
+    EXPECT_EQ(elapsed(), (std::vector<std::int64_t>{0, 1000, 2000}));
+    EXPECT_EQ(parser.File().ClockShiftOf(2), 3600);
+    know(std::chrono::sys_days{kSpring} + std::chrono::days{1});
+    EXPECT_EQ(elapsed(), (std::vector<std::int64_t>{0, 3601000, 3602000}));
+    EXPECT_TRUE(parser.File().clockShifts.empty());
+    know(kSpring);
+    EXPECT_EQ(elapsed(), (std::vector<std::int64_t>{0, 1000, 2000}));
+    EXPECT_EQ(parser.File().WallClockOf(2) - parser.File().WallClockOf(0), 3602000);
+}
 
 } // namespace

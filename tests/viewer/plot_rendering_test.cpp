@@ -1,4 +1,6 @@
 #include "recording/recording_parser.h"
+#include "recording/series_parser.h"
+#include "tests/support/time_zone.h"
 #include "viewer/plot_renderer.h"
 #include "viewer/viewer_window.h"
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -26,6 +29,40 @@ std::string StepRecording() {
         bytes += line;
     }
     return bytes + "end recording\r\r\n";
+}
+
+// A recording of ten minutes at 25 °C and 1100 Ω from each of the minutes of the day.
+std::string TenMinutesFrom(std::initializer_list<int> minutesOfDay) {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    for (const int from : minutesOfDay) {
+        for (int second = 0; second < 600; ++second) {
+            const int minute = from + second / 60;
+            char line[64];
+            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
+                          minute % 60, second % 60);
+            bytes += line;
+        }
+    }
+    return bytes;
+}
+
+// The whole of a file's first recording painted, and the range and the plot's
+// area it was painted in.
+struct Painted {
+    QImage image;
+    PlotRange range;
+    QRect area;
+};
+
+Painted PaintWhole(const RecordingFile& file) {
+    MinMaxPyramid pyramid;
+    pyramid.Extend(file.readings);
+    const PlotData data{&file, &pyramid, {0}, false, {}};
+    Painted painted{QImage(800, 500, QImage::Format_RGB32), PlotRenderer::FitAll(data), {}};
+    painted.area = PlotRenderer::PlotArea(painted.image.rect());
+    QPainter painter(&painted.image);
+    PlotRenderer::Paint(painter, painted.image.rect(), data, painted.range);
+    return painted;
 }
 
 // Rows of the column where the colour is drawn.
@@ -78,27 +115,10 @@ TEST(PlotRendering, DrawsEachLineWhereItsValuesSay) {
 // An instrument away for an hour: ten minutes, an hour and ten minutes later
 // ten more, all at 25 °C. Nothing is drawn across the hour, as if measured.
 TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
-    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
-    for (const int from : {10 * 60, 11 * 60 + 10}) {
-        for (int second = 0; second < 600; ++second) {
-            const int minute = from + second / 60;
-            char line[64];
-            std::snprintf(line, sizeof line, "%02d:%02d:%02d +25.000    +1100.000\r\n", minute / 60,
-                          minute % 60, second % 60);
-            bytes += line;
-        }
-    }
+    const std::string bytes = TenMinutesFrom({10 * 60, 11 * 60 + 10});
     RecordingParser parser;
     parser.Feed(bytes);
-    MinMaxPyramid pyramid;
-    pyramid.Extend(parser.File().readings);
-    const PlotData data{&parser.File(), &pyramid, {0}, false, {}};
-    const PlotRange range = PlotRenderer::FitAll(data);
-    QImage image(800, 500, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PlotRenderer::Paint(painter, image.rect(), data, range);
-    painter.end();
-    const QRect area = PlotRenderer::PlotArea(image.rect());
+    const auto [image, range, area] = PaintWhole(parser.File());
     const auto xAt = [&](double second) {
         return static_cast<int>(area.left() + (second - range.firstSecond) /
                                                   (range.lastSecond - range.firstSecond) *
@@ -109,6 +129,85 @@ TEST(PlotRendering, DrawsReadingsAnHourApartAsSeparatePieces) {
         EXPECT_TRUE(RowsOf(image, xAt(10 * 3600 + 2400), color).empty());
         EXPECT_FALSE(RowsOf(image, xAt(11 * 3600 + 900), color).empty());
     }
+}
+
+// Tens of readings to a pixel column, one or two seconds apart at random, and
+// among them some at 75 °C: each one's column is found however the spacing
+// runs, and its spike drawn there.
+TEST(PlotRendering, DrawsSpikesAmongManyUnevenlySpacedReadingsInTheirColumns) {
+    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
+    std::mt19937 random(7);
+    std::vector<int> spikes;
+    int second = 0;
+    for (int i = 0; i < 20000; ++i) {
+        second += 1 + static_cast<int>(random() % 2);
+        const bool spike = i % 997 == 500;
+        if (spike) {
+            spikes.push_back(second);
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d %+-9.3f  +1100.000\r\n", second / 3600,
+                      second / 60 % 60, second % 60, spike ? 75.0 : 25.0);
+        bytes += line;
+    }
+    RecordingParser parser;
+    parser.Feed(bytes);
+    const auto [image, range, area] = PaintWhole(parser.File());
+    // The columns whose span of time holds a spike.
+    std::vector<int> expected;
+    for (const int spike : spikes) {
+        expected.push_back(static_cast<int>(
+            area.left() +
+            (spike - range.firstSecond) / (range.lastSecond - range.firstSecond) * area.width()));
+    }
+    const int top =
+        static_cast<int>(area.bottom() + 1 -
+                         (75 - range.lowTemperature) /
+                             (range.highTemperature - range.lowTemperature) * area.height());
+    std::vector<int> spiked;
+    for (int column = area.left() + 1; column < area.right() - 1; ++column) {
+        const std::vector<int> rows = RowsOf(image, column, PlotRenderer::kTemperatureColor);
+        ASSERT_FALSE(rows.empty()) << column;
+        if (std::abs(rows.front() - top) <= 2) {
+            spiked.push_back(column);
+        }
+    }
+    EXPECT_EQ(spiked, expected);
+}
+
+// Ten minutes before the clock is put forward in spring and ten after: once
+// the date is known the readings either side are a second apart, joined, with
+// the clock's step marked between them; not an hour's gap.
+TEST(PlotRendering, JoinsTheReadingsEitherSideOfTheHourSkippedInSpring) {
+    const TimeZone zone("Europe/Berlin");
+    const std::string bytes = TenMinutesFrom({1 * 60 + 50, 3 * 60});
+    SeriesParser parser;
+    parser.Feed(bytes);
+    parser.Finish();
+    parser.KnowFirstDate(std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 29}
+                             .time_since_epoch()
+                             .count());
+    const auto [image, range, area] = PaintWhole(parser.File());
+    EXPECT_DOUBLE_EQ(range.lastSecond - range.firstSecond, 1199);
+    const double change = range.firstSecond + 599.5;
+    EXPECT_EQ(PlotRenderer::ClockShiftAt(parser.File(), change - 1), 0);
+    EXPECT_EQ(PlotRenderer::ClockShiftAt(parser.File(), change + 1), 3600);
+    // The marker's dashed line, drawn over the curves where the clock stepped.
+    const int marked = area.left() + area.width() / 2;
+    for (const QColor& color : {PlotRenderer::kTemperatureColor, PlotRenderer::kOhmsColor}) {
+        for (int x = area.left() + 1; x < area.right() - 1; ++x) {
+            EXPECT_TRUE(std::abs(x - marked) <= 1 || !RowsOf(image, x, color).empty()) << x;
+        }
+    }
+    int markerPixels = 0;
+    for (int y = area.top() + 1; y < area.bottom(); ++y) {
+        const QColor pixel = image.pixelColor(marked, y);
+        markerPixels += pixel != QColor(Qt::white) && pixel != PlotRenderer::kTemperatureColor &&
+                                pixel != PlotRenderer::kOhmsColor && pixel.red() != pixel.blue()
+                            ? 1
+                            : 0;
+    }
+    EXPECT_GT(markerPixels, area.height() / 4);
 }
 
 // A file without readings shows that, not axes made up for it.
