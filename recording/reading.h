@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/large_allocator.h"
+#include "recording/unaligned_int32.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,8 +30,8 @@ struct Reading {
     static constexpr std::int64_t kLastMillisecond = (std::int64_t{1} << 47) - 1;
     bool operator==(const Reading&) const = default;
 
-    std::int32_t milliCelsius;
-    std::int32_t milliOhms;
+    UnalignedInt32 milliCelsius;
+    UnalignedInt32 milliOhms;
 
 private:
     std::uint32_t m_millisecondsLow;

@@ -354,9 +354,10 @@ QString PlotWidget::VisibleStatistics() const {
                                      m_range.firstSecond + shift, m_range.lastSecond + shift);
         for (auto reading = readings.begin() + static_cast<std::ptrdiff_t>(first);
              reading != readings.begin() + static_cast<std::ptrdiff_t>(last); ++reading) {
-            const double value = PlotRenderer::Temperature(m_data, reading->milliCelsius);
-            least = count == 0 ? reading->milliCelsius : std::min(least, reading->milliCelsius);
-            most = count == 0 ? reading->milliCelsius : std::max(most, reading->milliCelsius);
+            const std::int32_t milliCelsius = reading->milliCelsius;
+            const double value = PlotRenderer::Temperature(m_data, milliCelsius);
+            least = count == 0 ? milliCelsius : std::min(least, milliCelsius);
+            most = count == 0 ? milliCelsius : std::max(most, milliCelsius);
             sum += value;
             squares += value * value;
             ++count;

@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingParser, HintsAtAFileInUtf16) {
     const std::string header = "Time       t(C)        R(ohm)\r\r\n";
     for (const bool bigEndian : {false, true}) {
-        for (const std::string mark : {std::string("\xFF\xFE"), std::string()}) {
+        for (const std::string& mark : {std::string("\xFF\xFE"), std::string()}) {
             std::string bytes = bigEndian && !mark.empty() ? "\xFE\xFF" : mark;
             for (const char c : header + "14:03:27 +23.456    +1091.347\r\n") {
                 bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
