@@ -45,19 +45,9 @@ namespace {
 // tell; a buffered QSaveFile commits a file cut short by a full disk.
 constexpr QIODevice::OpenMode kWriteMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
-// Whether target is a regular file or none yet: those alone are replaced.
-bool IsReplaceable(const QString& target) {
+std::filesystem::file_type TypeOf(const QString& target) {
     std::error_code error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(QFile::encodeName(target).toStdString(), error);
-    return status.type() == std::filesystem::file_type::regular ||
-           status.type() == std::filesystem::file_type::not_found;
-}
-
-bool IsBlockDevice(const QString& target) {
-    std::error_code error;
-    return std::filesystem::status(QFile::encodeName(target).toStdString(), error).type() ==
-           std::filesystem::file_type::block;
+    return std::filesystem::status(QFile::encodeName(target).toStdString(), error).type();
 }
 
 ExportResult Failed(const QFileDevice& file, QString* reason) {
@@ -82,15 +72,18 @@ ExportResult ExportTo(const QString& source, const QString& target, const Export
     // Past a size limit (a user's ulimit -f) the kernel would end the program
     // with SIGXFSZ before the export could fail and take its temporary file away.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (IsBlockDevice(target)) {
+    const std::filesystem::file_type type = TypeOf(target);
+    if (type == std::filesystem::file_type::block) {
         // A disk, written over by a CSV as root: never what was meant.
         if (reason != nullptr) {
             *reason = QObject::tr("a disk (block device) is not written to");
         }
         return ExportResult::Failed;
     }
-    if (!IsReplaceable(target)) {
-        // A device or a FIFO: a file renamed over it would take its place.
+    // Only a regular file, or none yet, is replaced; a file renamed over a
+    // device or a FIFO would take its place.
+    if (type != std::filesystem::file_type::regular &&
+        type != std::filesystem::file_type::not_found) {
         QFile device(target);
         return device.open(kWriteMode) ? WriteOpened(device, write, reason)
                                        : Failed(device, reason);
