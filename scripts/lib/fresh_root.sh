@@ -73,17 +73,33 @@ in_fresh_root() {
     chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin TERM="${TERM:-dumb}" "$@"
 }
 
+# Kills what runs inside the root until nothing is left: a build that was
+# being interrupted keeps starting compilers for a moment after the first kill.
+kill_processes_in_root() {
+    local root process found _
+    root=$(realpath "$1")
+    for _ in $(seq 50); do
+        found=0
+        for process in /proc/[0-9]*; do
+            if [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ]; then
+                kill -9 "${process#/proc/}" 2>/dev/null
+                found=1
+            fi
+        done
+        [ "$found" = 0 ] && return 0
+        sleep 0.2
+    done
+    echo "Processes keep running in $root" >&2
+}
+
 # Unmounts what make_fresh_root mounted; with --remove also deletes ROOT, but
 # only once nothing of the machine is mounted below it.
 release_fresh_root() {
     local root=$1
-    local mounted process
+    local mounted
     # What the work left running there (a virtual display, Wine's server) would
     # keep its mounts busy.
-    for process in /proc/[0-9]*; do
-        [ "$(readlink "$process/root" 2>/dev/null)" = "$(realpath "$root")" ] &&
-            kill -9 "${process#/proc/}" 2>/dev/null
-    done
+    kill_processes_in_root "$root"
     for mounted in var/cache/apt/archives dev sys proc; do
         mountpoint -q "$root/$mounted" && umount -R "$root/$mounted"
     done
