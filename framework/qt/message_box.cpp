@@ -1,7 +1,8 @@
 #include "framework/message_box.h"
 
+#include "framework/platform.h"
+
 #include <QMessageBox>
-#include <utility>
 
 namespace {
 
@@ -19,16 +20,9 @@ public:
     }
 };
 
-MessageBoxPresenter* g_presenter = nullptr;
-
 } // namespace
 
-MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
-    return std::exchange(g_presenter, presenter);
-}
-
-int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
+MessageBoxPresenter& OnScreenMessageBoxes() {
     static OnScreenPresenter onScreen;
-    MessageBoxPresenter& presenter = g_presenter != nullptr ? *g_presenter : onScreen;
-    return presenter.Show(owner, text, caption, type);
+    return onScreen;
 }

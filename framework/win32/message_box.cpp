@@ -1,8 +1,7 @@
 #include "framework/message_box.h"
 
+#include "framework/platform.h"
 #include "framework/win32/text.h"
-
-#include <utility>
 
 namespace {
 
@@ -15,16 +14,9 @@ public:
     }
 };
 
-MessageBoxPresenter* g_presenter = nullptr;
-
 } // namespace
 
-MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
-    return std::exchange(g_presenter, presenter);
-}
-
-int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
+MessageBoxPresenter& OnScreenMessageBoxes() {
     static OnScreenPresenter onScreen;
-    MessageBoxPresenter& presenter = g_presenter != nullptr ? *g_presenter : onScreen;
-    return presenter.Show(owner, text, caption, type);
+    return onScreen;
 }

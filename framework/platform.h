@@ -1,0 +1,36 @@
+#pragma once
+
+// What each platform supplies to the framework's shared code, beside the dialog's
+// own window (see CDialog): its on-screen boxes, its controls' texts and checks,
+// the program's file name and its user interface's start. The rules around them
+// are written once, in this folder.
+
+#include "framework/win_types.h"
+
+class CWnd;
+class MessageBoxPresenter;
+
+// The platform's own modal box; it keeps the owner's timers ticking while open.
+MessageBoxPresenter& OnScreenMessageBoxes();
+
+// A dialog item as an edit field or a check box; null when it is not one.
+HWND EditFieldOf(const CWnd& item);
+HWND CheckBoxOf(const CWnd& item);
+
+// The whole text of an edit field.
+CString EditFieldText(HWND field);
+// Shows the text, with no selection and scrolled to its start; like a window
+// text, it ends at its first NUL byte.
+void ShowEditFieldText(HWND field, const CString& text);
+// Gives the field the focus with all of its text selected, to be typed over.
+void FocusEditFieldText(HWND field);
+
+bool IsBoxChecked(HWND box);
+void SetBoxChecked(HWND box, bool checked);
+
+// The running executable's file name without its directory and extension.
+CString ProgramFileBaseName();
+
+// Sets up the platform's user interface, runs `run` inside it and returns what
+// it returns.
+int RunInUserInterface(int argc, char** argv, int (*run)());
