@@ -8,10 +8,10 @@
 #include "framework/win_types.h"
 
 class CWnd;
-class MessageBoxPresenter;
 
-// The platform's own modal box; it keeps the owner's timers ticking while open.
-MessageBoxPresenter& OnScreenMessageBoxes();
+// Shows the platform's own modal box, which keeps the owner's timers ticking
+// while it is open, and returns the number of the button that closed it.
+int ShowOnScreenMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
 
 // A dialog item as an edit field or a check box; null when it is not one.
 HWND EditFieldOf(const CWnd& item);
