@@ -5,6 +5,8 @@
 #include "framework/win_app.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 // What a dialog does the same way on every platform: its owner and what it leaves
 // behind, its message map, the OK and cancel handling, the copy between members
@@ -44,12 +46,15 @@ HWND CDialog::ModalOwner() const {
 }
 
 // A period of 0, given or left by the speed-up, would tick whenever the loop is
-// idle: every timer ticks a millisecond apart at the most.
+// idle: every timer ticks a millisecond apart at the most. A period longer than a
+// signed 32-bit count of milliseconds (some 24 days) is cut to that, as the
+// system's own timers do; Qt's would refuse it.
 UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
+    constexpr UINT kLongestPeriodMs = std::numeric_limits<std::int32_t>::max();
     if (s_failSetTimer || m_hWnd == nullptr) {
         return 0;
     }
-    return StartWindowTimer(id, std::max(1U, elapseMs / s_timerSpeedUp));
+    return StartWindowTimer(id, std::clamp(elapseMs / s_timerSpeedUp, 1U, kLongestPeriodMs));
 }
 
 BOOL CDialog::KillTimer(UINT_PTR id) {
