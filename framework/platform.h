@@ -13,14 +13,15 @@ class CWnd;
 // while it is open, and returns the number of the button that closed it.
 int ShowOnScreenMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
 
-// A dialog item as an edit field or a check box; null when it is not one.
+// A dialog item as an edit field or a check box; null where the platform can
+// tell that it is not one.
 HWND EditFieldOf(const CWnd& item);
 HWND CheckBoxOf(const CWnd& item);
 
 // The whole text of an edit field.
 CString EditFieldText(HWND field);
-// Shows the text, with no selection and scrolled to its start; like a window
-// text, it ends at its first NUL byte.
+// Shows the text, without setting again a text the field already shows, so that
+// it does not flicker; like a window text, it ends at its first NUL byte.
 void ShowEditFieldText(HWND field, const CString& text);
 // Gives the field the focus with all of its text selected, to be typed over.
 void FocusEditFieldText(HWND field);

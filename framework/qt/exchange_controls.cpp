@@ -30,6 +30,7 @@ CString EditFieldText(HWND field) {
 
 void ShowEditFieldText(HWND field, const CString& text) {
     QLineEdit& edit = Field(field);
+    // Like a window text, the shown text ends at the first NUL byte.
     const QString shown = QString::fromLatin1(text.c_str());
     // Setting an unchanged text would only lay it out and paint it again; what
     // the copy does show of it is a field with no selection, scrolled to its start.
