@@ -8,6 +8,7 @@
 
 class CDataExchange;
 class DialogWindow;
+struct DialogTemplate;
 
 // A modal dialog built from a template in the program's resources.
 class CDialog : public CWnd {
@@ -58,11 +59,28 @@ protected:
 private:
     friend class DialogWindow;
 
+    // What each platform supplies; the rules around them are the same everywhere.
+    // Builds the window from the template, owned by `owner` (none: a window of its
+    // own), runs OnInitDialog and the modal loop until EndDialog; returns its result.
+    INT_PTR RunModalLoop(const DialogTemplate& dialogTemplate, HWND owner);
+    // Starts (or restarts) the window's timer with a period the caller has already
+    // kept in range; returns id, or 0 when the platform refuses.
+    UINT_PTR StartWindowTimer(UINT_PTR id, UINT periodMs);
+    BOOL StopWindowTimer(UINT_PTR id);
+
+    // The window that owns the dialog while it runs: its parent, else the main
+    // window unless that is the dialog itself.
+    HWND ModalOwner() const;
+
     UINT m_templateId;
     CWnd* m_parent;
     // The platform's window behind the dialog, with what only it needs (layout,
-    // tab order, timers); it lives for the modal run.
-    std::unique_ptr<DialogWindow> m_window;
+    // tab order, timers); it lives for the modal run. The platform's code deletes
+    // it, where its type is whole, so that the shared code can end the run.
+    struct DialogWindowDeleter {
+        void operator()(DialogWindow* window) const;
+    };
+    std::unique_ptr<DialogWindow, DialogWindowDeleter> m_window;
     std::map<int, std::unique_ptr<CWnd>> m_items;
     std::unique_ptr<CMenu> m_systemMenu;
     HICON m_bigIcon = nullptr;

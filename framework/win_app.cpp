@@ -1,6 +1,7 @@
 #include "framework/win_app.h"
 
 #include "framework/message_box.h"
+#include "framework/platform.h"
 #include "framework/resource_module.h"
 #include "framework/wnd.h"
 
@@ -22,6 +23,13 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
+const CString& CWinApp::GetAppTitle() const {
+    if (m_title.empty()) {
+        m_title = ProgramFileBaseName();
+    }
+    return m_title;
+}
+
 HICON CWinApp::LoadIcon(UINT id) const {
     return AfxLoadIcon(id);
 }
@@ -38,4 +46,15 @@ int AfxMessageBox(const CString& text) {
         app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
     const CString caption = app != nullptr ? app->GetAppTitle() : CString{};
     return ShowMessageBox(owner, text, caption, MB_ICONEXCLAMATION);
+}
+
+int AfxWinMain(int argc, char** argv) {
+    return RunInUserInterface(argc, argv, [] {
+        CWinApp* app = AfxGetApp();
+        if (app == nullptr) {
+            return 1;
+        }
+        app->InitInstance();
+        return 0;
+    });
 }

@@ -90,6 +90,19 @@ TEST(WindowTimer, CanBeMadeToFail) {
     });
 }
 
+// Beyond a signed 32-bit count of milliseconds a timer runs at the longest
+// period there is, as the system's own do, rather than failing.
+TEST(WindowTimer, TakesAPeriodLongerThanTheLongest) {
+    TickCountingDialog dlg;
+    RunModal(dlg, [&] {
+        for (const UINT elapseMs : {0x80000000U, 0xFFFFFFFFU}) {
+            SCOPED_TRACE(elapseMs);
+            EXPECT_EQ(dlg.SetTimer(18, elapseMs), 18U);
+            EXPECT_TRUE(dlg.KillTimer(18));
+        }
+    });
+}
+
 TEST(MessageMap, SendsATimerMessageStraightToItsHandler) {
     TickCountingDialog dlg;
     RunModal(dlg, [&] {

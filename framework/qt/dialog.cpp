@@ -2,8 +2,6 @@
 
 #include "framework/qt/dialog_window.h"
 #include "framework/qt/icon_images.h"
-#include "framework/resource_module.h"
-#include "framework/win_app.h"
 
 #include <QIcon>
 
@@ -30,24 +28,14 @@ void ApplyIcons(QWidget& window, HICON bigIcon, HICON smallIcon) {
 
 } // namespace
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
+void CDialog::DialogWindowDeleter::operator()(DialogWindow* window) const {
+    delete window;
+}
 
-CDialog::~CDialog() = default;
-
-INT_PTR CDialog::DoModal() {
-    const DialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_templateId);
-    if (dialogTemplate == nullptr) {
-        return -1;
-    }
-    CWinApp* app = AfxGetApp();
-    QWidget* owner = m_parent != nullptr ? m_parent->GetSafeHwnd() : nullptr;
-    if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr &&
-        app->m_pMainWnd != this) {
-        owner = app->m_pMainWnd->GetSafeHwnd();
-    }
-    m_window = std::make_unique<DialogWindow>(*this, owner);
+INT_PTR CDialog::RunModalLoop(const DialogTemplate& dialogTemplate, HWND owner) {
+    m_window.reset(new DialogWindow(*this, owner));
     m_hWnd = m_window.get();
-    m_window->Build(*dialogTemplate);
+    m_window->Build(dialogTemplate);
     m_systemMenu = FreshSystemMenu();
 
     const BOOL focusFirstControl = OnInitDialog();
@@ -58,16 +46,7 @@ INT_PTR CDialog::DoModal() {
     if (focusFirstControl) {
         m_window->FocusFirstTabStop();
     }
-    const int result = m_window->exec();
-
-    if (app != nullptr && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-    }
-    m_items.clear();
-    m_systemMenu.reset();
-    m_hWnd = nullptr;
-    m_window.reset();
-    return result;
+    return m_window->exec();
 }
 
 void CDialog::EndDialog(int result) {
@@ -78,15 +57,12 @@ void CDialog::MapDialogRect(CRect* rect) const {
     *rect = m_window->Units().Map(*rect);
 }
 
-UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
-    if (s_failSetTimer || m_window == nullptr) {
-        return 0;
-    }
-    return m_window->SetTimer(id, elapseMs / s_timerSpeedUp);
+UINT_PTR CDialog::StartWindowTimer(UINT_PTR id, UINT periodMs) {
+    return m_window->SetTimer(id, periodMs);
 }
 
-BOOL CDialog::KillTimer(UINT_PTR id) {
-    return m_window == nullptr ? FALSE : m_window->KillTimer(id);
+BOOL CDialog::StopWindowTimer(UINT_PTR id) {
+    return m_window->KillTimer(id);
 }
 
 CMenu* CDialog::GetSystemMenu(BOOL revert) {

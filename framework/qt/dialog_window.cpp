@@ -82,11 +82,10 @@ void DialogWindow::ShowSystemMenu(const QPoint& globalPos) {
     }
 }
 
-UINT_PTR DialogWindow::SetTimer(UINT_PTR id, UINT elapseMs) {
+UINT_PTR DialogWindow::SetTimer(UINT_PTR id, UINT periodMs) {
     KillTimer(id);
     // Qt's default coarse timers may fire up to 5 % early.
-    const int qtTimerId =
-        startTimer(std::chrono::milliseconds(std::max(1U, elapseMs)), Qt::PreciseTimer);
+    const int qtTimerId = startTimer(std::chrono::milliseconds(periodMs), Qt::PreciseTimer);
     if (qtTimerId == 0) {
         return 0;
     }

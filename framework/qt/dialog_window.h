@@ -27,7 +27,7 @@ public:
     void FocusFirstTabStop();
     void ShowSystemMenu(const QPoint& globalPos);
 
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+    UINT_PTR SetTimer(UINT_PTR id, UINT periodMs);
     BOOL KillTimer(UINT_PTR id);
 
     // Installed on each control, to take the window menu's key before it can.

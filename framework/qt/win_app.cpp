@@ -1,24 +1,16 @@
-#include "framework/win_app.h"
+#include "framework/platform.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-const CString& CWinApp::GetAppTitle() const {
-    if (m_title.empty()) {
-        m_title = QFileInfo(QCoreApplication::applicationFilePath())
-                      .completeBaseName()
-                      .toLatin1()
-                      .toStdString();
-    }
-    return m_title;
+CString ProgramFileBaseName() {
+    return QFileInfo(QCoreApplication::applicationFilePath())
+        .completeBaseName()
+        .toLatin1()
+        .toStdString();
 }
 
-int AfxWinMain(int argc, char** argv) {
+int RunInUserInterface(int argc, char** argv, int (*run)()) {
     QApplication application(argc, argv);
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) {
-        return 1;
-    }
-    app->InitInstance();
-    return 0;
+    return run();
 }

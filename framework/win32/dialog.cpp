@@ -1,10 +1,10 @@
 #include "framework/dialog.h"
 
-#include "framework/resource_module.h"
+#include "framework/dialog_template.h"
 #include "framework/win32/dialog_template_writer.h"
 #include "framework/win_app.h"
 
-#include <algorithm>
+#include <vector>
 
 // The system's dialog manager runs the dialog: it builds it from the template in
 // memory, runs the modal loop (whose boxes go on dispatching the dialog's timer
@@ -109,35 +109,16 @@ void DialogWindow::Center(HWND window) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
+void CDialog::DialogWindowDeleter::operator()(DialogWindow* window) const {
+    delete window;
+}
 
-CDialog::~CDialog() = default;
-
-INT_PTR CDialog::DoModal() {
-    const DialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_templateId);
-    if (dialogTemplate == nullptr) {
-        return -1;
-    }
-    CWinApp* app = AfxGetApp();
-    HWND owner = m_parent != nullptr ? m_parent->GetSafeHwnd() : nullptr;
-    if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr &&
-        app->m_pMainWnd != this) {
-        owner = app->m_pMainWnd->GetSafeHwnd();
-    }
-    const std::vector<WORD> memoryTemplate = WriteDialogTemplate(*dialogTemplate, owner == nullptr);
-    m_window = std::make_unique<DialogWindow>(*this, *dialogTemplate);
-    const INT_PTR result = DialogBoxIndirectParamW(
-        GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(memoryTemplate.data()), owner,
-        &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
-
-    if (app != nullptr && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-    }
-    m_items.clear();
-    m_systemMenu.reset();
-    m_hWnd = nullptr;
-    m_window.reset();
-    return result;
+INT_PTR CDialog::RunModalLoop(const DialogTemplate& dialogTemplate, HWND owner) {
+    const std::vector<WORD> memoryTemplate = WriteDialogTemplate(dialogTemplate, owner == nullptr);
+    m_window.reset(new DialogWindow(*this, dialogTemplate));
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                                   reinterpret_cast<LPCDLGTEMPLATEW>(memoryTemplate.data()), owner,
+                                   &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
 }
 
 void CDialog::EndDialog(int result) {
@@ -150,15 +131,12 @@ void CDialog::MapDialogRect(CRect* rect) const {
     *rect = CRect{mapped.left, mapped.top, mapped.right, mapped.bottom};
 }
 
-UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
-    if (s_failSetTimer || m_hWnd == nullptr) {
-        return 0;
-    }
-    return ::SetTimer(m_hWnd, id, std::max(1U, elapseMs / s_timerSpeedUp), nullptr);
+UINT_PTR CDialog::StartWindowTimer(UINT_PTR id, UINT periodMs) {
+    return ::SetTimer(m_hWnd, id, periodMs, nullptr);
 }
 
-BOOL CDialog::KillTimer(UINT_PTR id) {
-    return m_hWnd == nullptr ? FALSE : ::KillTimer(m_hWnd, id);
+BOOL CDialog::StopWindowTimer(UINT_PTR id) {
+    return ::KillTimer(m_hWnd, id);
 }
 
 CMenu* CDialog::GetSystemMenu(BOOL revert) {
