@@ -201,14 +201,17 @@ inline bool RecordingParser::AddReading(const ReadingLine& reading) {
         m_firstSecondOfDay = reading.secondOfDay;
         m_firstAfterHeader = m_anyHeader;
     }
+    // The reading before, on the timeline and on the wall clock.
+    const std::int64_t before = m_dayStart + m_lastSecondOfDay;
+    const std::int64_t wallBefore = before + m_clockShift;
     if (setBack) {
         ClockSetBack();
     }
-    if (m_totalsOnly && m_zone && m_anyReading && !m_firstOfRecording && !setBack) {
-        const std::int64_t before = m_dayStart + m_lastSecondOfDay;
-        const std::int32_t skipped =
-            SkippedSeconds(*m_zone, (before + m_clockShift) * 1000, (seconds + m_clockShift) * 1000,
-                           (seconds - before) * 1000);
+    // Totals, which keep no readings to bridge later, as BridgeSkippedHours
+    // would bridge the readings.
+    if (m_totalsOnly && m_zone && m_anyReading && !m_firstOfRecording) {
+        const std::int32_t skipped = SkippedSeconds(
+            *m_zone, wallBefore * 1000, (seconds + m_clockShift) * 1000, (seconds - before) * 1000);
         seconds -= skipped;
         dayStart -= skipped;
         m_clockShift += skipped;
