@@ -292,8 +292,19 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
     return ReadInPieces(path, progress, nullptr);
 }
 
-FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done) {
-    FileRead read = ReadInPieces(path, {}, &done);
+FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done,
+                             std::optional<std::int64_t> firstDate) {
+    // Bridging as the readings come takes them in order, from the first: by one
+    // thread. A folder's daily files carry their dates.
+    std::error_code error;
+    FileRead read;
+    if (firstDate && !std::filesystem::is_directory(path, error)) {
+        SeriesParser parser;
+        parser.KnowFirstDate(firstDate);
+        read = ReadInTurn({path}, std::move(parser), {}, false, &done);
+    } else {
+        read = ReadInPieces(path, {}, &done);
+    }
     if (read.parser) {
         read.parser->Finish();
     }

@@ -52,5 +52,8 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
 // recording to done as soon as it is complete. Those still open at the end are
 // left to the caller (parser->DropRecordings(done, true)), who can then ask the
 // parser what it found, such as the date of the first day. What the parser is
-// left with is little more than the problems found.
-FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done);
+// left with is little more than the problems found. With the date of a reader's
+// file's first day, an hour skipped in spring is bridged as it is in the file read
+// whole (see RecordingParser::KnowFirstDate).
+FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done,
+                             std::optional<std::int64_t> firstDate = std::nullopt);

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+// The plain loops stand in where SSE2 is absent; defining READING_SHAPE_PLAIN
+// builds them where it is not, so that they are tested on every machine.
+#if defined(__SSE2__) && !defined(READING_SHAPE_PLAIN)
+#define READING_SHAPE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -70,7 +73,7 @@ private:
     // Both values in thousandths, without their signs, from the eight bytes at
     // each's window: up to four integer digits, the point, three decimals.
     void ReadValues(const char* p, ReadingLine& reading) const {
-#if defined(__SSE2__)
+#if defined(READING_SHAPE_SSE2)
         // Both windows side by side, as digit values; the points and the bytes
         // before a value are 0.
         const __m128i windows = _mm_unpacklo_epi64(
@@ -96,7 +99,7 @@ private:
 #endif
     }
 
-#if !defined(__SSE2__)
+#if !defined(READING_SHAPE_SSE2)
     // The value in the eight bytes at window; digits marks those that are digits.
     static std::int32_t Value(const char* window, const std::uint8_t* digits) {
         std::int32_t whole = 0;
@@ -113,7 +116,7 @@ private:
     // byte less the shape's falls within the shape's limit (a digit less '0'
     // within 9, any other byte less itself within 0, bytes past the line any).
     bool Matches(const char* p) const {
-#if defined(__SSE2__)
+#if defined(READING_SHAPE_SSE2)
         const auto beyond = [&](std::size_t at) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
             const auto* base = reinterpret_cast<const __m128i*>(m_bases + at);

@@ -36,6 +36,18 @@ bool ClockSetBackAnHour(std::int32_t step) {
     return step >= -kSecondsPerHour && step <= kLongestSpacingOverClockChange - kSecondsPerHour;
 }
 
+// The seconds by which the clock was put forward between two readings of a
+// recording, by their wall clocks and the real time between them, or none: only
+// an offset from UTC raised from one reading to the next, with time enough
+// between them for it, is an hour skipped. Of an hour passed twice in autumn,
+// the first pass is taken: only the clock put forward raises the offset.
+std::int32_t SkippedSeconds(LocalTimestamp& zone, std::int64_t wallBefore, std::int64_t wallAfter,
+                            std::int64_t elapsedMilliseconds) {
+    const std::int32_t step =
+        zone.ZoneOffset(wallAfter, false) - zone.ZoneOffset(wallBefore, false);
+    return step > 0 && elapsedMilliseconds >= std::int64_t{step} * 1000 ? step : 0;
+}
+
 // Strips LF, CR LF or CR CR LF: files from every version of the reader.
 std::string_view WithoutLineEnd(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
@@ -181,7 +193,7 @@ inline bool RecordingParser::AddReading(const ReadingLine& reading) {
     } else if (setBack) {
         dayStart += kSecondsPerHour;
     }
-    const std::int64_t seconds = dayStart + reading.secondOfDay;
+    std::int64_t seconds = dayStart + reading.secondOfDay;
     if (seconds > kLastSecond) {
         return false;
     }
@@ -189,8 +201,20 @@ inline bool RecordingParser::AddReading(const ReadingLine& reading) {
         m_firstSecondOfDay = reading.secondOfDay;
         m_firstAfterHeader = m_anyHeader;
     }
+    // The reading before, on the timeline and on the wall clock.
+    const std::int64_t before = m_dayStart + m_lastSecondOfDay;
+    const std::int64_t wallBefore = before + m_clockShift;
     if (setBack) {
         ClockSetBack();
+    }
+    // Totals, which keep no readings to bridge later, as BridgeSkippedHours
+    // would bridge the readings.
+    if (m_totalsOnly && m_zone && m_anyReading && !m_firstOfRecording) {
+        const std::int32_t skipped = SkippedSeconds(
+            *m_zone, wallBefore * 1000, (seconds + m_clockShift) * 1000, (seconds - before) * 1000);
+        seconds -= skipped;
+        dayStart -= skipped;
+        m_clockShift += skipped;
     }
     m_dayStart = dayStart;
     m_anyReading = true;
@@ -229,11 +253,18 @@ const char* RecordingParser::ReadRun(const char* p, const char* const end) {
     Reading* const roomStart = room.data();
     Reading* out = roomStart;
     Reading* const roomEnd = out + room.size();
+    // Totals are bridged over a skipped hour as they come: AddReading looks at
+    // each new hour of the clock, where the offset from UTC may change.
+    const bool bridging = kTotalsOnly && m_zone.has_value();
     ReadingLine reading;
     const char* next = nullptr;
     while ((kTotalsOnly || out != roomEnd) && (next = shape.Scan(p, end, reading)) != nullptr) {
         std::int64_t start = dayStart;
         const std::int32_t step = reading.secondOfDay - lastSecondOfDay;
+        if (bridging && (step < 0 || reading.secondOfDay / kSecondsPerHour !=
+                                         lastSecondOfDay / kSecondsPerHour)) {
+            break;
+        }
         if (step < 0) {
             // A clock set back is rare: AddReading takes it.
             if (ClockSetBackAnHour(step)) {
@@ -526,25 +557,25 @@ void RecordingParser::KnowFirstDate(std::optional<std::int64_t> firstDate) {
     m_bridges.clear();
     m_bridgedUpTo = 0;
     m_firstDate = firstDate;
+    m_zone.reset();
+    if (firstDate) {
+        m_zone.emplace(*firstDate);
+    }
     BridgeSkippedHours();
 }
 
 void RecordingParser::BridgeSkippedHours() {
     // Readings still in a shared room are bridged once they are the file's own.
-    if (!m_firstDate || m_totalsOnly || m_room.data() != nullptr) {
+    if (!m_zone || m_totalsOnly || m_room.data() != nullptr) {
         return;
     }
-    LocalTimestamp zone(*m_firstDate);
     for (const Recording& recording : m_file.recordings) {
         const std::size_t end = recording.firstReading + recording.readingCount;
         for (std::size_t i = std::max(m_bridgedUpTo, recording.firstReading + 1); i < end; ++i) {
-            // Of an hour passed twice in autumn, its first pass: only the
-            // clock put forward raises the offset from one reading to the next.
-            const std::int32_t step = zone.ZoneOffset(m_file.WallClockOf(i), false) -
-                                      zone.ZoneOffset(m_file.WallClockOf(i - 1), false);
-            if (step > 0 &&
-                m_file.readings[i].Milliseconds() - m_file.readings[i - 1].Milliseconds() >=
-                    std::int64_t{step} * 1000) {
+            const std::int32_t step = SkippedSeconds(
+                *m_zone, m_file.WallClockOf(i - 1), m_file.WallClockOf(i),
+                m_file.readings[i].Milliseconds() - m_file.readings[i - 1].Milliseconds());
+            if (step > 0) {
                 m_bridges.push_back({i, step});
                 ShiftFrom(m_bridges.back(), 1);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/line_format.h"
+#include "recording/local_timestamp.h"
 #include "recording/reading_shape.h"
 #include "recording/recording_file.h"
 
@@ -76,7 +77,9 @@ public:
     // The date of the first day (days since 1970-01-01) once known, or none:
     // then an hour the clock skipped in spring is no gap, and the readings
     // after it go on an hour earlier on the timeline, the clock's shift an hour
-    // more. A date known before, or given anew, is undone first.
+    // more. A date known before, or given anew, is undone first. A parser that
+    // keeps totals only, which has no readings to move, is told before it is
+    // fed, and bridges as the readings come.
     void KnowFirstDate(std::optional<std::int64_t> firstDate);
     // Bridges the skipped hours among the readings read since the last time.
     void BridgeSkippedHours();
@@ -144,6 +147,8 @@ private:
     std::int32_t m_firstSecondOfDay = 0;
     bool m_firstAfterHeader = false;
     std::optional<std::int64_t> m_firstDate;
+    // Of the first date, once known.
+    std::optional<LocalTimestamp> m_zone;
     std::vector<Bridge> m_bridges;
     // Readings before this one were looked at for a skipped hour.
     std::size_t m_bridgedUpTo = 0;

@@ -34,10 +34,12 @@ void SeriesParser::Decide(bool final) {
     std::vector<SeriesFile> files = std::move(undecided->none.files);
     if (format == SeriesFormat::DailyCsv) {
         m_parser.emplace<LoggerCsvParser>();
-    } else if (m_totalsOnly) {
-        m_parser.emplace<RecordingParser>().KeepTotalsOnly();
     } else {
-        m_parser.emplace<RecordingParser>();
+        RecordingParser& reader = m_parser.emplace<RecordingParser>();
+        if (m_totalsOnly) {
+            reader.KeepTotalsOnly();
+        }
+        reader.KnowFirstDate(m_givenDate);
     }
     File().files = std::move(files);
     Feed(start);
@@ -92,6 +94,7 @@ void SeriesParser::Feed(std::string_view bytes) {
 }
 
 void SeriesParser::KnowFirstDate(std::optional<std::int64_t> firstDate) {
+    m_givenDate = firstDate;
     if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
         reader->KnowFirstDate(firstDate);
     }

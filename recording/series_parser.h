@@ -49,6 +49,7 @@ public:
     std::optional<std::int64_t> FirstDate() const;
     // Of a reader's file, whose rows carry no date: the one the user gave, by
     // which an hour the clock skipped in spring is no gap (see RecordingParser).
+    // One that keeps totals only is told before it is fed.
     void KnowFirstDate(std::optional<std::int64_t> firstDate);
 
 private:
@@ -64,5 +65,7 @@ private:
 
     std::variant<Undecided, RecordingParser, LoggerCsvParser> m_parser;
     bool m_totalsOnly = false;
+    // For a reader's file not yet recognised as one.
+    std::optional<std::int64_t> m_givenDate;
     std::size_t m_recordingsHandedOver = 0;
 };

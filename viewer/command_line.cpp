@@ -106,7 +106,7 @@ int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, s
         title();
         WriteSummaryRow(out, number, Summarise(recording, totals), firstDate);
     };
-    FileRead read = ReadRecordingTotals(path, row);
+    FileRead read = ReadRecordingTotals(path, row, givenDate);
     if (!read.parser) {
         err << "teskvarnol-viewer: cannot read " << path << ": " << read.error << "\n";
         return kUnreadable;

@@ -30,6 +30,37 @@ QString ValuesText(const PlotData& data, std::size_t index) {
         .arg(reading.milliOhms / 1000.0, 0, 'f', 3);
 }
 
+// A moment pinned among the readings, so that it stays between the same two
+// when they move on the timeline: the reading at or before it and the share of
+// the way from there to the next; before the first or after the last reading,
+// the seconds from that one.
+struct Pin {
+    std::size_t reading = 0;
+    double past = 0;
+    bool share = false;
+};
+
+Pin PinAt(const Readings& readings, double second) {
+    const auto after =
+        std::upper_bound(readings.begin(), readings.end(), second,
+                         [](double s, const Reading& reading) { return s < reading.Seconds(); });
+    if (after == readings.begin()) {
+        return {0, second - readings.front().Seconds(), false};
+    }
+    const auto at = static_cast<std::size_t>(after - readings.begin()) - 1;
+    const double from = readings[at].Seconds();
+    if (after == readings.end() || after->Seconds() == from) {
+        return {at, second - from, false};
+    }
+    return {at, (second - from) / (after->Seconds() - from), true};
+}
+
+double SecondOf(const Readings& readings, const Pin& pin) {
+    const double from = readings[pin.reading].Seconds();
+    return pin.share ? from + pin.past * (readings[pin.reading + 1].Seconds() - from)
+                     : from + pin.past;
+}
+
 } // namespace
 
 PlotWidget::PlotWidget(QWidget* parent) : QWidget(parent) {
@@ -72,6 +103,31 @@ void PlotWidget::ChangeUnit(PlotData data) {
     }
     m_fitsValues = true;
     ApplyRange(m_range);
+}
+
+void PlotWidget::MoveTimeline(const std::function<PlotData()>& move) {
+    const bool pinned = !m_showsAll && m_data.file != nullptr && !m_data.file->readings.empty();
+    // Overlaid, the view counts from the first chosen recording's start.
+    const auto shift = [this] {
+        return m_data.recordings.empty() ? 0.0
+                                         : PlotRenderer::Shift(m_data, m_data.recordings.front());
+    };
+    Pin first;
+    Pin last;
+    if (pinned) {
+        first = PinAt(m_data.file->readings, m_range.firstSecond + shift());
+        last = PinAt(m_data.file->readings, m_range.lastSecond + shift());
+    }
+    m_data = move();
+    if (!pinned || m_data.file == nullptr || m_data.file->readings.empty()) {
+        ResetZoom();
+        return;
+    }
+    m_newestSecond = PlotRenderer::FitAll(m_data).lastSecond;
+    PlotRange range = m_range;
+    range.firstSecond = SecondOf(m_data.file->readings, first) - shift();
+    range.lastSecond = SecondOf(m_data.file->readings, last) - shift();
+    ApplyRange(range);
 }
 
 void PlotWidget::ResetZoom() {

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 // A reading of a recording: indices into the file's recordings and readings.
@@ -34,6 +35,10 @@ public:
     void DataGrew(PlotData data);
     // The same time span in another unit.
     void ChangeUnit(PlotData data);
+    // move moves the readings on the timeline and returns the data then: a date
+    // given may bridge the hour the clock skipped in spring, or undo a bridge.
+    // The view shows the same readings after as before, the cursors stay on theirs.
+    void MoveTimeline(const std::function<PlotData()>& move);
     void ResetZoom();
     void ClearCursors();
     // A temperature axis from low to high in the unit shown, whatever is in view;

@@ -316,9 +316,11 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
 
 void ViewerWindow::SetFirstDate(std::optional<std::int64_t> firstDate) {
     m_firstDate = firstDate;
-    m_source->KnowFirstDate(firstDate);
-    m_recordings->SetFirstDate(m_source->File(), firstDate);
-    m_plot->ChangeUnit(CurrentData());
+    m_plot->MoveTimeline([&] {
+        m_source->KnowFirstDate(firstDate);
+        m_recordings->SetFirstDate(m_source->File(), firstDate);
+        return CurrentData();
+    });
 }
 
 void ViewerWindow::ChooseDate() {

@@ -32,8 +32,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd)
 # tzdata: the CSV timestamps are tested across a change of summer time;
 # Prometheus scrapes the logger in its tests, and so does cpp-httplib's client;
-# util-linux's prlimit runs it under a descriptor limit.
-TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus libcpp-httplib-dev util-linux)
+# util-linux's prlimit runs it under a descriptor limit; LibreOffice Calc reads
+# the viewer's spreadsheet export back.
+TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus libcpp-httplib-dev util-linux
+    libreoffice-calc-nogui)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

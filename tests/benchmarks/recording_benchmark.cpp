@@ -18,10 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <numeric>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -64,6 +66,23 @@ double PeakMegabytes(const std::string& input, const std::string& program) {
     return kibibytes / 1024;
 }
 
+// Processor seconds spent so far by this process's threads, and by its
+// children that have ended.
+double OwnCpuSeconds() {
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -93,12 +112,20 @@ int main(int argc, char** argv) {
     std::vector<double> parses;
     std::vector<double> summaries;
     std::vector<double> wcs;
+    // The processor time of each, which other work on the machine barely
+    // changes: what the ratio of the times comes to when the cores are busy.
+    std::vector<double> parseCpus;
+    std::vector<double> wcCpus;
     for (int run = 0; run < 7; ++run) {
+        const double childrenBefore = ChildrenCpuSeconds();
         wcs.push_back(Shell(1, "wc -l '" + path + "' >/dev/null"));
+        wcCpus.push_back(ChildrenCpuSeconds() - childrenBefore);
+        const double ownBefore = OwnCpuSeconds();
         parses.push_back(BestSeconds(1, [&] {
             read = ReadRecordingFile(path);
             read.parser->Finish();
         }));
+        parseCpus.push_back(OwnCpuSeconds() - ownBefore);
         summaries.push_back(
             Shell(1, std::string("'") + argv[2] + "' --summary '" + path + "' >/dev/null"));
     }
@@ -124,6 +151,11 @@ int main(int argc, char** argv) {
     std::printf("  parse            %7.3f s   parse / wc = %.2f (goal <= 2)\n", parse, parse / wc);
     std::printf("  --summary        %7.3f s   summary / wc = %.2f (goal <= 2)\n", summary,
                 summary / wc);
+    const double parseCpu = Median(parseCpus);
+    const double wcCpu = Median(wcCpus);
+    std::printf("  processor time   parse %.3f s, wc -l %.3f s: parse / wc = %.2f (what the "
+                "ratio nears on busy cores)\n",
+                parseCpu, wcCpu, parseCpu / wcCpu);
     std::printf("  floor awk        %7.3f s   parse / awk = %.2f\n", awk, parse / awk);
     const std::string summarise = std::string("'") + argv[2] + "' --summary ";
     std::printf("  --summary peak RSS %.1f MB, of a pipe %.1f MB (goal: a fixed bound)\n",

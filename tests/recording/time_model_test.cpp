@@ -4,12 +4,17 @@
 // below a second apart and gaps. What the export writes shows it.
 
 #include "recording/csv_export.h"
+#include "recording/file_reading.h"
+#include "recording/recording_summary.h"
 #include "recording/series_parser.h"
 #include "tests/support/time_zone.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +58,25 @@ constexpr std::chrono::year_month_day kSpring{std::chrono::year{2026}, std::chro
 
 class TimeModel : public ::testing::TestWithParam<TimeCase> {};
 
+// What the summary of the file shows, read as --summary reads it: in totals only.
+std::vector<RecordingSummary> SummariesOf(const std::string& bytes,
+                                          std::optional<std::int64_t> firstDate) {
+    const std::string path = testing::TempDir() + "time-model-" + std::to_string(getpid());
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::vector<RecordingSummary> summaries;
+    const RecordingParser::RecordingDone done = [&](std::size_t, const Recording& recording,
+                                                    const RecordingTotals& totals) {
+        summaries.push_back(Summarise(recording, totals));
+    };
+    FileRead read = ReadRecordingTotals(path, done, firstDate);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(read.parser) << read.error;
+    if (read.parser) {
+        read.parser->DropRecordings(done, true);
+    }
+    return summaries;
+}
+
 TEST_P(TimeModel, PlacesEachReadingAtItsInstant) {
     const TimeZone zone("Europe/Berlin");
     SeriesParser parser;
@@ -91,12 +115,18 @@ TEST_P(TimeModel, PlacesEachReadingAtItsInstant) {
         // Without the recording and the values.
         std::string row = line.substr(2, line.find(',', line.find(',', 2) + 1) - 2);
         if (firstDate) {
-            const std::size_t ohms = line.find(',', line.find("2.000", 0));
+            const std::size_t ohms = line.find(',', line.find(",33.800,2.000") + 8);
             row += line.substr(ohms);
         }
         rows.push_back(row);
     }
     EXPECT_EQ(rows, GetParam().rows);
+    // The summary's start and duration, on the same timeline.
+    const std::vector<RecordingSummary> summaries = SummariesOf(GetParam().bytes, firstDate);
+    ASSERT_EQ(summaries.size(), 1U);
+    EXPECT_EQ(summaries[0].startMilliseconds, file.WallClockOf(0));
+    EXPECT_EQ(summaries[0].durationMilliseconds,
+              file.readings.back().Milliseconds() - file.readings.front().Milliseconds());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                  kSpring,
                  {"01:59:59.000,0.000,2026-03-29T01:59:59.000+01:00,1774745999000",
                   "03:00:00.000,1.000,2026-03-29T03:00:00.000+02:00,1774746000000"}},
+        // Read on past the change, the readings of each hour in one run.
+        TimeCase{"SpringInAReaderFileWithItsDateReadOn",
+                 Reader({"01:59:58", "01:59:59", "03:00:00", "03:00:01", "04:00:01"}),
+                 kSpring,
+                 {"01:59:58.000,0.000,2026-03-29T01:59:58.000+01:00,1774745998000",
+                  "01:59:59.000,1.000,2026-03-29T01:59:59.000+01:00,1774745999000",
+                  "03:00:00.000,2.000,2026-03-29T03:00:00.000+02:00,1774746000000",
+                  "03:00:01.000,3.000,2026-03-29T03:00:01.000+02:00,1774746001000",
+                  "04:00:01.000,3603.000,2026-03-29T04:00:01.000+02:00,1774749601000"}},
         TimeCase{"AutumnInTheLoggersDays",
                  Daily({"2026-10-25T02:59:59.000+02:00", "2026-10-25T02:00:00.000+01:00",
                         "2026-10-25T03:00:00.000+01:00"}),

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -263,6 +265,90 @@ TEST(PlotRendering, DrawsSeveralRecordingsInColoursNoAxisUses) {
         }
     }
     EXPECT_GT(above, 0);
+}
+
+// Zoomed in after the hour the clock skipped in spring, with two cursors: a
+// date given bridges the hour and the readings move an hour back on the
+// timeline; the view and the cursors go with them, and back when another
+// date undoes the bridge. So does a view over the skipped hour.
+TEST(ViewerWindow, KeepsTheViewAndTheCursorsOnTheirReadingsWhenTheDateIsGiven) {
+    const TimeZone zone("Europe/Berlin");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("U_data.txt");
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << TenMinutesFrom({1 * 60 + 50, 3 * 60}) + "end recording\r\r\n";
+    ViewerWindow window;
+    QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
+    window.Open(path);
+    ASSERT_TRUE(loaded.wait(5000));
+    PlotWidget& plot = *window.Plot();
+    const RecordingFile& file = window.Source()->File();
+    const QRect area = PlotRenderer::PlotArea(plot.rect());
+    // Where a reading lies across the view, from 0 at its left to 1 at its right.
+    const auto across = [&](std::size_t reading) {
+        return (file.readings[reading].Seconds() - plot.Range().firstSecond) /
+               (plot.Range().lastSecond - plot.Range().firstSecond);
+    };
+    const auto xAt = [&](double second) {
+        return static_cast<int>(
+            area.left() + (second - plot.Range().firstSecond) /
+                              (plot.Range().lastSecond - plot.Range().firstSecond) * area.width());
+    };
+    // The readings in view, as (recording, first, count).
+    const auto inView = [&] {
+        std::vector<std::array<std::size_t, 3>> runs;
+        for (const ReadingRun& run : plot.VisibleRuns()) {
+            runs.push_back({run.recording, run.first, run.count});
+        }
+        return runs;
+    };
+    const std::int64_t spring =
+        std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 29}
+            .time_since_epoch()
+            .count();
+
+    // 03:02:00 to 03:04:00, an hour skipped before; cursors at 03:02:30 and 03:03:30.
+    PlotRange range = plot.Range();
+    range.firstSecond = 3 * 3600 + 120;
+    range.lastSecond = 3 * 3600 + 240;
+    plot.SetRange(range);
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(3 * 3600 + 150), 100));
+    QTest::mouseClick(&plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(3 * 3600 + 210), 100));
+    // Shift let go, so that later tests start without it.
+    QTest::keyRelease(&plot, Qt::Key_Shift);
+    ASSERT_TRUE(plot.Cursors()[0] && plot.Cursors()[1]);
+    const auto cursors = plot.Cursors();
+    const auto runs = inView();
+    const double cursorA = across(cursors[0]->reading);
+    const double cursorB = across(cursors[1]->reading);
+
+    window.SetFirstDate(spring);
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 2 * 3600 + 120);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 2 * 3600 + 240);
+    EXPECT_EQ(inView(), runs);
+    EXPECT_EQ(plot.Cursors(), cursors);
+    EXPECT_DOUBLE_EQ(across(cursors[0]->reading), cursorA);
+    EXPECT_DOUBLE_EQ(across(cursors[1]->reading), cursorB);
+    EXPECT_EQ(plot.CursorsText().split('\n').first().toStdString(),
+              "A: 2026-03-29 03:02:30.000  25.000 °C  1100.000 Ω");
+
+    // A day without a change undoes the bridge.
+    window.SetFirstDate(spring + 1);
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 3 * 3600 + 120);
+    EXPECT_EQ(inView(), runs);
+    EXPECT_EQ(plot.Cursors(), cursors);
+
+    // From 01:59:00 to 03:01:00: the same 121 readings, an hour closer together.
+    range.firstSecond = 3600 + 59 * 60;
+    range.lastSecond = 3 * 3600 + 60;
+    plot.SetRange(range);
+    const auto over = inView();
+    ASSERT_EQ(over.size(), 1U);
+    EXPECT_EQ(over[0][2], 121U);
+    window.SetFirstDate(spring);
+    EXPECT_DOUBLE_EQ(plot.Range().firstSecond, 3600 + 59 * 60);
+    EXPECT_DOUBLE_EQ(plot.Range().lastSecond, 2 * 3600 + 60);
+    EXPECT_EQ(inView(), over);
 }
 
 TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
