@@ -10,6 +10,7 @@ ExportProgress::ExportProgress(QWidget* parent, const QString& target)
       m_target(target) {
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
+    m_started.start();
 }
 
 bool ExportProgress::Wrote(std::size_t done, std::size_t total) {
@@ -28,6 +29,10 @@ bool ExportProgress::Wait() {
         m_dialog.setLabelText(tr("Waiting for %1 to be read...").arg(m_target));
         // Busy: nothing tells how long.
         m_dialog.setRange(0, 0);
+    }
+    // Shown, as the rows' progress is, once the export has taken a while.
+    if (!m_dialog.isVisible() && m_started.elapsed() >= LoadProgress::kShowAfter.count()) {
+        m_dialog.show();
     }
     QEventLoop moment;
     QTimer::singleShot(kWaitStep, &moment, &QEventLoop::quit);

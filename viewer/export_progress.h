@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <chrono>
 #include <cstddef>
@@ -27,4 +28,5 @@ private:
     QProgressDialog m_dialog;
     QString m_target;
     bool m_waiting = false;
+    QElapsedTimer m_started;
 };
