@@ -37,6 +37,8 @@ bool ExportProgress::Wait() {
     QEventLoop moment;
     QTimer::singleShot(kWaitStep, &moment, &QEventLoop::quit);
     QObject::connect(&m_dialog, &QProgressDialog::canceled, &moment, &QEventLoop::quit);
-    moment.exec();
+    // Until the dialog shows, and with it keeps the window from input, the
+    // user's input waits: it could start another export, or open another file.
+    moment.exec(m_dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return !m_dialog.wasCanceled();
 }
