@@ -105,12 +105,22 @@ std::string ParseFailure(const QCommandLineParser& parser, std::span<const std::
                          [&](const std::string& argument) { return named(argument, name); });
         return "unknown option " + (given != optionsEnd ? *given : "--" + name);
     }
+    const auto takesValue = [&](const std::string& argument) {
+        return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                           [&](const ValueOption& option) { return named(argument, option.name); });
+    };
     for (const ValueOption& option : kValueOptions) {
         if (!arguments.empty() && named(arguments.back(), option.name)) {
             return option.missing;
         }
     }
-    return parser.errorText().toStdString();
+    // Else a switch given a value, --summary=yes: no option the viewer has.
+    const auto valued =
+        std::find_if(arguments.begin(), optionsEnd, [&](const std::string& argument) {
+            return argument.starts_with("-") && argument.find('=') != std::string::npos &&
+                   !takesValue(argument);
+        });
+    return valued != optionsEnd ? "unknown option " + *valued : parser.errorText().toStdString();
 }
 
 // A folder that the logger has not written to: nothing to show, and worth saying.
