@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,31 +88,38 @@ constexpr ValueOption kValueOptions[] = {
     {"date", "--date needs a date, YYYY-MM-DD"},
 };
 
-// What was wrong with the command line, told as the user wrote it: an option
-// named as given, the one whose value is missing.
-std::string ParseFailure(const QCommandLineParser& parser, std::span<const std::string> arguments) {
+// An argument that names the option, alone or with its value after =.
+bool Names(const std::string& argument, const std::string& name) {
+    const std::string_view option =
+        std::string_view(argument).substr(argument.starts_with("--")  ? 2
+                                          : argument.starts_with("-") ? 1
+                                                                      : argument.size());
+    return option == name || option.starts_with(name + "=");
+}
+
+// What was wrong with the command line, told as the user wrote it (an option
+// named as given, the one whose value is missing), and where it is.
+std::pair<std::size_t, std::string> ParseFailure(const QCommandLineParser& parser,
+                                                 std::span<const std::string> arguments) {
     const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
-    const auto named = [](const std::string& argument, const std::string& name) {
-        const std::string_view option =
-            std::string_view(argument).substr(argument.starts_with("--")  ? 2
-                                              : argument.starts_with("-") ? 1
-                                                                          : argument.size());
-        return option == name || option.starts_with(name + "=");
-    };
     if (!parser.unknownOptionNames().isEmpty()) {
         const std::string name = parser.unknownOptionNames().front().toLatin1().toStdString();
         const auto given =
             std::find_if(arguments.begin(), optionsEnd,
-                         [&](const std::string& argument) { return named(argument, name); });
-        return "unknown option " + (given != optionsEnd ? *given : "--" + name);
+                         [&](const std::string& argument) { return Names(argument, name); });
+        return {static_cast<std::size_t>(given - arguments.begin()),
+                "unknown option " + (given != optionsEnd ? *given : "--" + name)};
     }
     const auto takesValue = [&](const std::string& argument) {
         return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
-                           [&](const ValueOption& option) { return named(argument, option.name); });
+                           [&](const ValueOption& option) { return Names(argument, option.name); });
     };
+    // Only the last argument can lack its value.
     for (const ValueOption& option : kValueOptions) {
-        if (!arguments.empty() && named(arguments.back(), option.name)) {
-            return option.missing;
+        const std::string name = option.name;
+        if (!arguments.empty() &&
+            (arguments.back() == "--" + name || arguments.back() == "-" + name)) {
+            return {arguments.size() - 1, option.missing};
         }
     }
     // Else a switch given a value, --summary=yes: no option the viewer has.
@@ -120,7 +128,8 @@ std::string ParseFailure(const QCommandLineParser& parser, std::span<const std::
             return argument.starts_with("-") && argument.find('=') != std::string::npos &&
                    !takesValue(argument);
         });
-    return valued != optionsEnd ? "unknown option " + *valued : parser.errorText().toStdString();
+    return {static_cast<std::size_t>(valued - arguments.begin()),
+            valued != optionsEnd ? "unknown option " + *valued : parser.errorText().toStdString()};
 }
 
 // A folder that the logger has not written to: nothing to show, and worth saying.
@@ -187,7 +196,18 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
     parser.addOptions({QCommandLineOption(QStringList{"h", "help"}), QCommandLineOption("summary"),
                        QCommandLineOption("spreadsheet")});
     if (!parser.parse(words)) {
-        return Bad(ParseFailure(parser, arguments));
+        // --help before the problem is still asked for.
+        const auto [at, failure] = ParseFailure(parser, arguments);
+        const auto help =
+            std::find_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
+                return argument == "-h" || Names(argument, "help");
+            });
+        if (parser.isSet("help") && static_cast<std::size_t>(help - arguments.begin()) < at) {
+            ViewerArguments asked;
+            asked.mode = ViewerArguments::Mode::Help;
+            return asked;
+        }
+        return Bad(failure);
     }
     ViewerArguments parsed;
     // In the order given: the last of --summary and --csv chooses, and the first

@@ -173,6 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                     kCsvHeader + kSecondRows},
         CommandCase{"Help", {"--help"}, 0, kUsage, "", ""},
         CommandCase{"ShortHelp", {"-h"}, 0, kUsage, "", ""},
+        // Whichever comes first: the help asked for, or a problem.
+        CommandCase{"HelpBeforeAProblem", {"--help", "--plot"}, 0, kUsage, "", ""},
+        CommandCase{"HelpAfterAProblem",
+                    {"--plot", "--help"},
+                    2,
+                    "",
+                    "teskvarnol-viewer: unknown option --plot\n" + kUsage,
+                    ""},
         CommandCase{"OptionAfterTheFile", {"<FILE>", "--summary"}, 0, kSummary, kProblems, ""},
         // The last of --csv and --summary chooses what is done.
         CommandCase{"SummaryAfterCsv",
