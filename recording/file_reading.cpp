@@ -25,6 +25,9 @@ constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
 constexpr unsigned kPiecesPerCore = 4;
 constexpr std::chrono::milliseconds kProgressPeriod{20};
 
+// How the reading of a piece ended.
+enum class PieceEnd { Read, CutShort, Unreadable };
+
 // A part of the file from a line end on, read by a parser of its own.
 struct Piece {
     std::uint64_t begin = 0;
@@ -33,9 +36,9 @@ struct Piece {
     bool last = false;
     RecordingParser parser;
     std::string tail;
-    // Once read, whether that failed.
+    // Once read, how.
     bool read = false;
-    bool failed = false;
+    PieceEnd ended = PieceEnd::Read;
 };
 
 // What the threads that read the pieces of a file share.
@@ -53,6 +56,8 @@ struct PiecesReading {
     std::atomic<bool> stop = false;
     // Set under the mutex; no piece is begun after one failed.
     std::atomic<bool> failed = false;
+    // Under the mutex: how the first piece that failed ended.
+    PieceEnd failure = PieceEnd::Read;
     std::mutex mutex;
     // Under the mutex: how many pieces the first one has taken on, itself
     // included; how many threads are still reading.
@@ -62,14 +67,14 @@ struct PiecesReading {
 };
 
 // Feeds the piece's bytes to parser, adding their count to done as it goes, and
-// with totals hands over the recordings it completes; false when the file could
-// not be read.
-bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
-               std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop,
-               const RecordingParser::RecordingDone* totals) {
+// with totals hands over the recordings it completes. A piece that ends before
+// its end was cut short while it was read.
+PieceEnd ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
+                   std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop,
+                   const RecordingParser::RecordingDone* totals) {
     std::ifstream file(path, std::ios::binary);
     if (!file.seekg(static_cast<std::streamoff>(piece.begin))) {
-        return false;
+        return PieceEnd::Unreadable;
     }
     std::vector<char> chunk(kReadChunkBytes);
     std::uint64_t at = piece.begin;
@@ -79,7 +84,9 @@ bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
         file.read(chunk.data(), static_cast<std::streamsize>(wanted));
         const auto got = static_cast<std::size_t>(file.gcount());
         if (got == 0) {
-            return piece.last && !file.bad();
+            return file.bad()   ? PieceEnd::Unreadable
+                   : piece.last ? PieceEnd::Read
+                                : PieceEnd::CutShort;
         }
         const std::string_view bytes(chunk.data(), got);
         parser.Feed(bytes);
@@ -92,7 +99,7 @@ bool ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
         at += got;
         done += got;
     }
-    return true;
+    return PieceEnd::Read;
 }
 
 // Where the line that holds offset ends, plus one; size when no line end follows.
@@ -159,6 +166,14 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
     return pieces;
 }
 
+// Under the lock: the first of the pieces that failed tells how.
+void Failed(PiecesReading& reading, PieceEnd end) {
+    if (end != PieceEnd::Read && !reading.failed) {
+        reading.failure = end;
+        reading.failed = true;
+    }
+}
+
 // Under the lock: the first piece takes on, in order, each piece that follows
 // those it has as soon as it is read, so that the joining is done while later
 // pieces are still being read. A piece whose start was not inside a recording,
@@ -169,15 +184,15 @@ void JoinThoseRead(PiecesReading& reading) {
     while (pieces.front().read && !reading.failed && reading.joined < pieces.size() &&
            pieces[reading.joined].read) {
         Piece& piece = pieces[reading.joined++];
-        if (!piece.failed && !parser.Join(std::move(piece.parser))) {
+        if (piece.ended == PieceEnd::Read && !parser.Join(std::move(piece.parser))) {
             std::atomic<std::uint64_t> again = 0;
-            piece.failed =
-                !ReadPiece(reading.path, piece, parser, again, reading.stop, reading.totals);
+            piece.ended =
+                ReadPiece(reading.path, piece, parser, again, reading.stop, reading.totals);
         }
         if (reading.totals != nullptr) {
             parser.DropRecordings(*reading.totals, false);
         }
-        reading.failed = piece.failed;
+        Failed(reading, piece.ended);
     }
 }
 
@@ -188,14 +203,12 @@ void ReadPieces(PiecesReading& reading) {
     for (std::size_t k = reading.nextPiece++; k < pieces.size() && !reading.stop && !reading.failed;
          k = reading.nextPiece++) {
         Piece& piece = pieces[k];
-        const bool failed = !ReadPiece(reading.path, piece, piece.parser, reading.done,
-                                       reading.stop, reading.totals);
+        const PieceEnd ended = ReadPiece(reading.path, piece, piece.parser, reading.done,
+                                         reading.stop, reading.totals);
         const std::lock_guard lock(reading.mutex);
         piece.read = true;
-        piece.failed = failed;
-        if (failed) {
-            reading.failed = true;
-        }
+        piece.ended = ended;
+        Failed(reading, ended);
         JoinThoseRead(reading);
     }
     const std::lock_guard lock(reading.mutex);
@@ -234,6 +247,9 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     std::vector<Piece> pieces = Pieces(path, total, totals != nullptr, room);
 
     PiecesReading reading(path, pieces, totals);
+    if (progress && !progress(0, total)) {
+        return result;
+    }
     reading.readersLeft = std::min<std::size_t>(Cores(), pieces.size());
     std::vector<std::jthread> readers;
     for (std::size_t k = 0; k < reading.readersLeft; ++k) {
@@ -255,8 +271,12 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     if (reading.stop) {
         return result;
     }
+    // Bytes that were there when the pieces were cut and are gone now.
+    if (!reading.failed && reading.done < total) {
+        Failed(reading, PieceEnd::CutShort);
+    }
     if (reading.failed) {
-        result.error = std::strerror(EIO);
+        result.error = reading.failure == PieceEnd::CutShort ? kFileCutShort : std::strerror(EIO);
         return result;
     }
     if (progress) {

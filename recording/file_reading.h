@@ -13,6 +13,9 @@
 using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 inline constexpr std::size_t kTailBytes = 256;
+// Why a file could not be read that lost bytes while it was read, its end
+// written over or cut off: not a failing disk.
+inline constexpr std::string_view kFileCutShort = "the file became shorter while it was read";
 // Files are read in chunks small enough to be still in the processor's cache
 // when they are parsed.
 inline constexpr std::size_t kReadChunkBytes = 1 << 18;
@@ -44,7 +47,7 @@ void KeepTail(std::string& tail, std::string_view bytes);
 // of the reader's is cut at line ends into pieces, several per core, read side by
 // side and joined. The parser is left unfinished, so that a file still being
 // written can be followed from where this read stopped. progress is called from
-// the calling thread.
+// the calling thread, first before anything is read.
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});
 
 // For a summary of a file or a stream of any length: reads as ReadRecordingFile

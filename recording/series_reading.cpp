@@ -50,15 +50,20 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
     if (totals != nullptr) {
         parser.KeepTotalsOnly();
     }
+    // Of each file as it was before the reading: one that ends before that was
+    // cut short while it was read. Nothing for a stream, which has no size.
+    std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
     for (const std::string& path : paths) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(path, error);
-        total += error ? 0 : size;
+        sizes.push_back(error ? 0 : size);
+        total += sizes.back();
     }
     std::vector<char> chunk(kReadChunkBytes);
     std::uint64_t done = 0;
-    for (const std::string& path : paths) {
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const std::string& path = paths[k];
         std::ifstream file(path, std::ios::binary);
         if (!file) {
             result.error = std::strerror(errno);
@@ -85,6 +90,10 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
         }
         if (file.bad()) {
             result.error = std::strerror(EIO);
+            return result;
+        }
+        if (result.bytes < sizes[k]) {
+            result.error = kFileCutShort;
             return result;
         }
         result.files.push_back({path, result.bytes});

@@ -6,11 +6,14 @@
 #include "recording/summary_table.h"
 #include "viewer/export_target.h"
 
-#include <QFile>
+#include <QCommandLineParser>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,9 +76,60 @@ std::optional<std::int64_t> DateOf(const std::string& text) {
     return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
-// Paths on the command line are bytes, as the file system has them.
-QString PathOf(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+// The options that take a value, and what is said when it is missing.
+struct ValueOption {
+    const char* name;
+    const char* missing;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"csv", "--csv needs the file to write"},
+    {"recording", "--recording needs a number"},
+    {"date", "--date needs a date, YYYY-MM-DD"},
+};
+
+// An argument that names the option, alone or with its value after =.
+bool Names(const std::string& argument, const std::string& name) {
+    const std::string_view option =
+        std::string_view(argument).substr(argument.starts_with("--")  ? 2
+                                          : argument.starts_with("-") ? 1
+                                                                      : argument.size());
+    return option == name || option.starts_with(name + "=");
+}
+
+// What was wrong with the command line, told as the user wrote it (an option
+// named as given, the one whose value is missing), and where it is.
+std::pair<std::size_t, std::string> ParseFailure(const QCommandLineParser& parser,
+                                                 std::span<const std::string> arguments) {
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const std::string name = parser.unknownOptionNames().front().toLatin1().toStdString();
+        const auto given =
+            std::find_if(arguments.begin(), optionsEnd,
+                         [&](const std::string& argument) { return Names(argument, name); });
+        return {static_cast<std::size_t>(given - arguments.begin()),
+                "unknown option " + (given != optionsEnd ? *given : "--" + name)};
+    }
+    const auto takesValue = [&](const std::string& argument) {
+        return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                           [&](const ValueOption& option) { return Names(argument, option.name); });
+    };
+    // Only the last argument can lack its value.
+    for (const ValueOption& option : kValueOptions) {
+        const std::string name = option.name;
+        if (!arguments.empty() &&
+            (arguments.back() == "--" + name || arguments.back() == "-" + name)) {
+            return {arguments.size() - 1, option.missing};
+        }
+    }
+    // Else a switch given a value, --summary=yes: no option the viewer has.
+    const auto valued =
+        std::find_if(arguments.begin(), optionsEnd, [&](const std::string& argument) {
+            return argument.starts_with("-") && argument.find('=') != std::string::npos &&
+                   !takesValue(argument);
+        });
+    return {static_cast<std::size_t>(valued - arguments.begin()),
+            valued != optionsEnd ? "unknown option " + *valued : parser.errorText().toStdString()};
 }
 
 // A folder that the logger has not written to: nothing to show, and worth saying.
@@ -127,57 +181,71 @@ int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, s
 } // namespace
 
 ViewerArguments ParseArguments(std::span<const std::string> arguments) {
+    // Latin-1 takes every byte to a character and back, so that names and values
+    // come back as the bytes they were; the options' own names are ASCII.
+    QStringList words{QStringLiteral("teskvarnol-viewer")};
+    for (const std::string& argument : arguments) {
+        words.append(QString::fromLatin1(argument));
+    }
+    const auto bytes = [](const QString& word) { return word.toLatin1().toStdString(); };
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const ValueOption& option : kValueOptions) {
+        parser.addOption(QCommandLineOption(option.name, {}, option.name));
+    }
+    parser.addOptions({QCommandLineOption(QStringList{"h", "help"}), QCommandLineOption("summary"),
+                       QCommandLineOption("spreadsheet")});
+    if (!parser.parse(words)) {
+        // --help before the problem is still asked for.
+        const auto [at, failure] = ParseFailure(parser, arguments);
+        const auto help =
+            std::find_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
+                return argument == "-h" || Names(argument, "help");
+            });
+        if (parser.isSet("help") && static_cast<std::size_t>(help - arguments.begin()) < at) {
+            ViewerArguments asked;
+            asked.mode = ViewerArguments::Mode::Help;
+            return asked;
+        }
+        return Bad(failure);
+    }
     ViewerArguments parsed;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (optionsEnded) {
-            files.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
+    // In the order given: the last of --summary and --csv chooses, and the first
+    // problem is the one told.
+    std::map<QString, qsizetype> seen;
+    for (const QString& name : parser.optionNames()) {
+        const auto value = [&] { return bytes(parser.values(name).at(seen[name]++)); };
+        if (name == "h" || name == "help") {
             parsed.mode = ViewerArguments::Mode::Help;
             return parsed;
         }
-        if (argument == "--summary") {
+        if (name == "summary") {
             parsed.mode = ViewerArguments::Mode::Summary;
-        } else if (argument == "--csv") {
-            if (!hasValue) {
-                return Bad("--csv needs the file to write");
-            }
+        } else if (name == "csv") {
             parsed.mode = ViewerArguments::Mode::Csv;
-            parsed.csvOut = arguments[++i];
-        } else if (argument == "--recording") {
-            if (!hasValue) {
-                return Bad("--recording needs a number");
-            }
-            parsed.recording = RecordingNumber(arguments[++i]);
+            parsed.csvOut = value();
+        } else if (name == "recording") {
+            const std::string number = value();
+            parsed.recording = RecordingNumber(number);
             if (!parsed.recording) {
-                return Bad("--recording needs a number from 1 on, not " + arguments[i]);
+                return Bad("--recording needs a number from 1 on, not " + number);
             }
-        } else if (argument == "--spreadsheet") {
+        } else if (name == "spreadsheet") {
             parsed.spreadsheet = true;
-        } else if (argument == "--date") {
-            if (!hasValue) {
-                return Bad("--date needs a date, YYYY-MM-DD");
-            }
-            parsed.firstDate = DateOf(arguments[++i]);
+        } else if (name == "date") {
+            const std::string date = value();
+            parsed.firstDate = DateOf(date);
             if (!parsed.firstDate) {
-                return Bad("--date needs a date, YYYY-MM-DD, not " + arguments[i]);
+                return Bad("--date needs a date, YYYY-MM-DD, not " + date);
             }
-        } else if (argument == "-") {
-            return Bad("- (standard input) cannot be followed or read twice; name a file");
-        } else if (argument.starts_with("-")) {
-            return Bad("unknown option " + argument);
-        } else {
-            files.push_back(argument);
         }
+    }
+    const QStringList files = parser.positionalArguments();
+    // - is a file's name only after --.
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    if (std::count(files.begin(), files.end(), "-") >
+        std::count(optionsEnd, arguments.end(), "-")) {
+        return Bad("- (standard input) cannot be followed or read twice; name a file");
     }
     if (parsed.recording && parsed.mode != ViewerArguments::Mode::Csv) {
         return Bad("--recording goes with --csv");
@@ -195,7 +263,7 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
         return Bad("which file?");
     }
     if (!files.empty()) {
-        parsed.file = files.front();
+        parsed.file = bytes(files.front());
     }
     return parsed;
 }
@@ -214,7 +282,7 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
         break;
     }
     if (arguments.mode == ViewerArguments::Mode::Csv && arguments.csvOut != kStandardOutput &&
-        IsSameFile(PathOf(arguments.file), PathOf(arguments.csvOut))) {
+        IsSameFile(arguments.file, arguments.csvOut)) {
         err << "teskvarnol-viewer: " << arguments.csvOut << " is the recording file "
             << arguments.file << "; the export would overwrite it\n";
         return kBadArguments;
@@ -256,7 +324,7 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     const ExportResult written =
         arguments.csvOut == kStandardOutput
             ? ExportToStandardOutput(writeCsv, &reason)
-            : ExportTo(PathOf(arguments.file), PathOf(arguments.csvOut), writeCsv, &reason);
+            : ExportTo(arguments.file, arguments.csvOut, writeCsv, &reason);
     if (written != ExportResult::Written) {
         err << "teskvarnol-viewer: cannot write " << arguments.csvOut << ": "
             << reason.toStdString() << "\n";

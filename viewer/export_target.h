@@ -1,9 +1,11 @@
 #pragma once
 
 #include "recording/csv_export.h"
+#include "viewer/descriptor_writer.h"
 
 #include <QIODevice>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <streambuf>
@@ -13,7 +15,7 @@ enum class ExportResult { Written, Cancelled, Failed, WouldOverwriteSource };
 // Whether writing target would overwrite the file at source, or one of the
 // daily files of the folder at source: the same file also through symbolic or
 // hard links.
-bool IsSameFile(const QString& source, const QString& target);
+bool IsSameFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // False when the device took only part of the bytes.
 bool WriteAll(QIODevice& device, const QByteArray& bytes);
@@ -29,8 +31,12 @@ CsvForm SpreadsheetFormOfLocale();
 // file, or none. Anything else (a device, a FIFO) is written straight through,
 // never replaced; but a block device, a disk, is refused. write tells whether it wrote everything,
 // failed or was cancelled; on a failure, reason (when given) says why, as the system does.
-ExportResult ExportTo(const QString& source, const QString& target, const ExportWriter& write,
-                      QString* reason = nullptr);
+// With wait, a FIFO that no one reads, or whose reader is behind, holds up
+// nothing but wait, which is called until it gives up (a cancel) or the FIFO
+// takes the bytes; without it, the export waits as long as it takes.
+ExportResult ExportTo(const std::filesystem::path& source, const std::filesystem::path& target,
+                      const ExportWriter& write, QString* reason = nullptr,
+                      const WaitForTarget& wait = {});
 // The same onto the process's standard output.
 ExportResult ExportToStandardOutput(const ExportWriter& write, QString* reason = nullptr);
 

@@ -2,6 +2,7 @@
 #include "viewer/viewer_window.h"
 
 #include <QApplication>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,10 +14,11 @@ int main(int argc, char** argv) {
     if (arguments.mode != ViewerArguments::Mode::Window) {
         return RunCommand(arguments, std::cout, std::cerr);
     }
+    // A reader of an export to a FIFO that goes away fails the export, not the window.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
     ViewerWindow window;
-    window.Open(QString::fromStdString(arguments.file.empty() ? "U_data.txt" : arguments.file),
-                !arguments.file.empty());
+    window.Open(arguments.file.empty() ? "U_data.txt" : arguments.file, !arguments.file.empty());
     window.show();
     return application.exec();
 }

@@ -1,18 +1,17 @@
 #include "viewer/recording_source.h"
 
 #include "recording/series_reading.h"
+#include "viewer/file_name.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr int kProgressScale = 1000;
-constexpr qint64 kChunkBytes = 1 << 20;
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 struct FileState {
     dev_t device;
@@ -20,25 +19,17 @@ struct FileState {
     std::uint64_t size;
 };
 
-std::string Encoded(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString Decoded(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::optional<FileState> Stat(const QString& path) {
+std::optional<FileState> Stat(const std::filesystem::path& path) {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     return FileState{status.st_dev, status.st_ino, static_cast<std::uint64_t>(status.st_size)};
 }
 
-bool IsFolderPath(const QString& path) {
+bool IsFolderPath(const std::filesystem::path& path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 const RecordingFile kNoFile;
@@ -74,14 +65,14 @@ void RecordingSource::KnowFirstDate(std::optional<std::int64_t> firstDate) {
     }
 }
 
-void RecordingSource::Open(const QString& path) {
+void RecordingSource::Open(const std::filesystem::path& path) {
     CancelLoading();
     if (!m_watcher.directories().isEmpty()) {
         m_watcher.removePaths(m_watcher.directories());
     }
     m_path = path;
     m_folder = IsFolderPath(path);
-    m_followed = m_folder ? QString() : path;
+    m_followed = m_folder ? std::filesystem::path() : path;
     m_givenDate.reset();
     m_earlier.clear();
     m_parser.reset();
@@ -122,7 +113,7 @@ void RecordingSource::StartLoad() {
     if (state) {
         m_identity = Identity{state->device, state->inode};
     }
-    const std::string path = Encoded(m_path);
+    const std::string path = m_path.native();
     m_load.setFuture(QtConcurrent::run([path](QPromise<FileRead>& promise) {
         promise.setProgressRange(0, kProgressScale);
         FileRead read = ReadRecordingFile(path, [&](std::uint64_t done, std::uint64_t total) {
@@ -159,7 +150,7 @@ void RecordingSource::FinishLoad() {
         m_identity.reset();
         if (!read.files.empty()) {
             m_earlier.assign(read.files.begin(), read.files.end() - 1);
-            Follow(Decoded(read.files.back().path));
+            Follow(read.files.back().path);
         }
     }
     m_offset = read.bytes;
@@ -203,7 +194,7 @@ void RecordingSource::Poll() {
     std::vector<std::string> days;
     if (m_folder) {
         std::string error;
-        days = DailyFilesIn(Encoded(m_path), error);
+        days = DailyFilesIn(m_path.native(), error);
         if (!error.empty()) {
             return;
         }
@@ -214,7 +205,7 @@ void RecordingSource::Poll() {
     }
     // Nothing is followed in a folder without days.
     std::uint64_t followedSize = 0;
-    if (!m_followed.isEmpty()) {
+    if (!m_followed.empty()) {
         const std::optional<FileState> state = Stat(m_followed);
         // A file written over in place keeps its identity, and maybe its size.
         if (!state || Identity{state->device, state->inode} != m_identity ||
@@ -233,8 +224,7 @@ void RecordingSource::Poll() {
     if (followedSize > m_offset) {
         ReadAppended(followedSize);
     }
-    const bool newDays =
-        m_folder && days.size() > m_earlier.size() + (m_followed.isEmpty() ? 0 : 1);
+    const bool newDays = m_folder && days.size() > m_earlier.size() + (m_followed.empty() ? 0 : 1);
     if (newDays) {
         ReadNewDays(days);
     }
@@ -246,36 +236,34 @@ void RecordingSource::Poll() {
 }
 
 bool RecordingSource::EarlierFilesUnchanged(const std::vector<std::string>& names) const {
-    const std::size_t read = m_earlier.size() + (m_followed.isEmpty() ? 0 : 1);
+    const std::size_t read = m_earlier.size() + (m_followed.empty() ? 0 : 1);
     if (names.size() < read) {
         return false;
     }
-    const QDir folder(m_path);
     for (std::size_t i = 0; i < m_earlier.size(); ++i) {
-        const QString path = folder.filePath(Decoded(names[i]));
+        const std::filesystem::path path = m_path / names[i];
         const std::optional<FileState> state = Stat(path);
-        if (path != Decoded(m_earlier[i].path) || !state || state->size != m_earlier[i].bytes) {
+        if (path != m_earlier[i].path || !state || state->size != m_earlier[i].bytes) {
             return false;
         }
     }
-    return m_followed.isEmpty() || folder.filePath(Decoded(names[read - 1])) == m_followed;
+    return m_followed.empty() || m_path / names[read - 1] == m_followed;
 }
 
 void RecordingSource::ReadNewDays(const std::vector<std::string>& names) {
-    const QDir folder(m_path);
-    for (std::size_t i = m_earlier.size() + (m_followed.isEmpty() ? 0 : 1); i < names.size(); ++i) {
-        if (!m_followed.isEmpty()) {
-            m_earlier.push_back({Encoded(m_followed), m_offset});
+    for (std::size_t i = m_earlier.size() + (m_followed.empty() ? 0 : 1); i < names.size(); ++i) {
+        if (!m_followed.empty()) {
+            m_earlier.push_back({m_followed.native(), m_offset});
         }
         m_parser->BeginFile(names[i]);
-        Follow(folder.filePath(Decoded(names[i])));
+        Follow(m_path / names[i]);
         if (const std::optional<FileState> state = Stat(m_followed)) {
             ReadAppended(state->size);
         }
     }
 }
 
-void RecordingSource::Follow(const QString& path) {
+void RecordingSource::Follow(const std::filesystem::path& path) {
     m_followed = path;
     m_offset = 0;
     m_tail.clear();
@@ -284,44 +272,52 @@ void RecordingSource::Follow(const QString& path) {
 }
 
 void RecordingSource::Watch() {
+    // A name that Qt cannot hold is not watched: the timer alone catches its changes.
+    const std::optional<QString> followed = ExactName(m_followed);
     // A replaced file drops out of the watcher.
-    if (!m_followed.isEmpty() && !m_watcher.files().contains(m_followed)) {
+    if (!m_followed.empty() && (!followed || !m_watcher.files().contains(*followed))) {
         if (!m_watcher.files().isEmpty()) {
             m_watcher.removePaths(m_watcher.files());
         }
-        m_watcher.addPath(m_followed);
+        if (followed) {
+            m_watcher.addPath(*followed);
+        }
     }
-    if (m_folder && m_watcher.directories().isEmpty()) {
-        m_watcher.addPath(m_path);
+    const std::optional<QString> folder = ExactName(m_path);
+    if (m_folder && folder && m_watcher.directories().isEmpty()) {
+        m_watcher.addPath(*folder);
     }
 }
 
 void RecordingSource::ReadAppended(std::uint64_t size) {
-    QFile file(m_followed);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(m_offset))) {
+    std::ifstream file(m_followed, std::ios::binary);
+    if (!file.seekg(static_cast<std::streamoff>(m_offset))) {
         return;
     }
     std::uint64_t left = size - m_offset;
+    std::vector<char> chunk(std::min<std::uint64_t>(kChunkBytes, left));
     while (left > 0) {
-        const QByteArray bytes =
-            file.read(std::min<qint64>(kChunkBytes, static_cast<qint64>(left)));
-        if (bytes.isEmpty()) {
+        file.read(chunk.data(),
+                  static_cast<std::streamsize>(std::min<std::uint64_t>(chunk.size(), left)));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        if (got == 0) {
             break;
         }
-        const std::string_view read(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const std::string_view read(chunk.data(), got);
         m_parser->Feed(read);
         KeepTail(m_tail, read);
-        m_offset += static_cast<std::uint64_t>(bytes.size());
-        left -= static_cast<std::uint64_t>(bytes.size());
+        m_offset += got;
+        left -= got;
     }
 }
 
 bool RecordingSource::TailUnchanged() const {
-    QFile file(m_followed);
-    if (!file.open(QIODevice::ReadOnly) ||
-        !file.seek(static_cast<qint64>(m_offset - m_tail.size()))) {
+    std::ifstream file(m_followed, std::ios::binary);
+    if (!file.seekg(static_cast<std::streamoff>(m_offset - m_tail.size()))) {
         return false;
     }
-    const QByteArray now = file.read(static_cast<qint64>(m_tail.size()));
-    return std::string_view(now.constData(), static_cast<std::size_t>(now.size())) == m_tail;
+    std::string now(m_tail.size(), '\0');
+    file.read(now.data(), static_cast<std::streamsize>(now.size()));
+    now.resize(static_cast<std::size_t>(file.gcount()));
+    return now == m_tail;
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -28,13 +29,13 @@ public:
     explicit RecordingSource(QObject* parent = nullptr);
     ~RecordingSource() override;
 
-    void Open(const QString& path);
+    void Open(const std::filesystem::path& path);
     void CancelLoading();
     // While paused the file is not read, so the readings stay where they are for
     // work that runs the event loop while it goes through them.
     void SetPaused(bool paused);
 
-    QString Path() const { return m_path; }
+    const std::filesystem::path& Path() const { return m_path; }
     bool IsFolder() const { return m_folder; }
     bool Loading() const { return m_load.isRunning() || m_loadWaiting; }
     // Empty until the first reading is done.
@@ -70,16 +71,16 @@ private:
     bool EarlierFilesUnchanged(const std::vector<std::string>& names) const;
     // Days' files that appeared after the followed one, read in turn.
     void ReadNewDays(const std::vector<std::string>& names);
-    void Follow(const QString& path);
+    void Follow(const std::filesystem::path& path);
     void ReadAppended(std::uint64_t size);
     // Whether the bytes before the read offset are still those that were read.
     bool TailUnchanged() const;
     void Watch();
 
-    QString m_path;
+    std::filesystem::path m_path;
     bool m_folder = false;
     // The file whose appended lines are read: the opened one, or the folder's last day.
-    QString m_followed;
+    std::filesystem::path m_followed;
     std::optional<std::int64_t> m_givenDate;
     // Of a folder: the days' files before the followed one, with the bytes read of each.
     std::vector<ReadFile> m_earlier;

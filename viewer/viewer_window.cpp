@@ -3,6 +3,8 @@
 #include "recording/csv_export.h"
 #include "recording/value_text.h"
 #include "viewer/date_dialog.h"
+#include "viewer/export_progress.h"
+#include "viewer/file_name.h"
 #include "viewer/time_axis.h"
 #include "viewer/value_range_dialog.h"
 
@@ -58,9 +60,9 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
     connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
     connect(m_source, &RecordingSource::fileGone, this, [this](bool gone) {
-        m_followState->setText(
-            gone ? tr("%1 was deleted; what was read from it stays shown.").arg(m_source->Path())
-                 : tr("Following %1").arg(m_source->Path()));
+        m_followState->setText(gone ? tr("%1 was deleted; what was read from it stays shown.")
+                                          .arg(DisplayName(m_source->Path()))
+                                    : tr("Following %1").arg(DisplayName(m_source->Path())));
     });
     connect(m_loadProgress, &LoadProgress::cancelled, this, [this] {
         m_source->CancelLoading();
@@ -82,11 +84,15 @@ void ViewerWindow::BuildMenus() {
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
         ChooseExport(tr("Export plot as PNG"), {tr("PNG images (*.png)")}, QStringLiteral("png"),
-                     [this](const QString& path, qsizetype) { return ExportImage(path); });
+                     [this](const QString& path, qsizetype, QString* reason) {
+                         return ExportImage(path, reason);
+                     });
     });
     file->addAction(tr("Export plot as &SVG..."), this, [this] {
         ChooseExport(tr("Export plot as SVG"), {tr("SVG images (*.svg)")}, QStringLiteral("svg"),
-                     [this](const QString& path, qsizetype) { return ExportSvg(path); });
+                     [this](const QString& path, qsizetype, QString* reason) {
+                         return ExportSvg(path, reason);
+                     });
     });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -117,7 +123,7 @@ void ViewerWindow::BuildMenus() {
                     &PlotWidget::ResetZoom);
 }
 
-void ViewerWindow::Open(const QString& path, bool named) {
+void ViewerWindow::Open(const std::filesystem::path& path, bool named) {
     m_named = named;
     m_loadProgress->Start();
     m_followState->clear();
@@ -127,16 +133,17 @@ void ViewerWindow::Open(const QString& path, bool named) {
     m_recordings->Show(RecordingFile{});
     UpdateTitle();
     ShowProblems();
-    if (!QFileInfo::exists(path)) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
         statusBar()->showMessage(
-            named ? tr("%1 does not exist; it is shown once it does.").arg(path)
-                  : tr("No %1 in this folder; File > Open chooses a file.").arg(path));
+            named ? tr("%1 does not exist; it is shown once it does.").arg(DisplayName(path))
+                  : tr("No %1 in this folder; File > Open chooses a file.").arg(DisplayName(path)));
     }
 }
 
 void ViewerWindow::UpdateTitle() {
     setWindowTitle(
-        tr("%1 - TeskVarnol recording viewer").arg(QFileInfo(m_source->Path()).fileName()));
+        tr("%1 - TeskVarnol recording viewer").arg(DisplayName(m_source->Path().filename())));
 }
 
 void ViewerWindow::ChooseFile() {
@@ -144,7 +151,7 @@ void ViewerWindow::ChooseFile() {
         QFileDialog::getOpenFileName(this, tr("Open a recording file"), QString(),
                                      tr("Recordings (*.txt *.csv);;All files (*)"));
     if (!path.isEmpty()) {
-        Open(path);
+        Open(PathOf(path));
     }
 }
 
@@ -152,28 +159,32 @@ void ViewerWindow::ChooseFolder() {
     const QString path =
         QFileDialog::getExistingDirectory(this, tr("Open a folder of the logger's daily files"));
     if (!path.isEmpty()) {
-        Open(path);
+        Open(PathOf(path));
     }
 }
 
 void ViewerWindow::ChooseCsvExport(const QString& title,
                                    ExportResult (ViewerWindow::*exporter)(const QString&,
-                                                                          const CsvForm&)) {
+                                                                          const CsvForm&,
+                                                                          QString*)) {
     ChooseExport(title,
                  {tr("CSV files (*.csv)"),
                   tr("CSV for spreadsheets, in this system's number format (*.csv)")},
-                 QStringLiteral("csv"), [this, exporter](const QString& path, qsizetype filter) {
-                     return (this->*exporter)(path,
-                                              filter == 1 ? SpreadsheetFormOfLocale() : CsvForm{});
+                 QStringLiteral("csv"),
+                 [this, exporter](const QString& path, qsizetype filter, QString* reason) {
+                     return (this->*exporter)(
+                         path, filter == 1 ? SpreadsheetFormOfLocale() : CsvForm{}, reason);
                  });
 }
 
 void ViewerWindow::ChooseExport(
     const QString& title, const QStringList& filters, const QString& suffix,
-    const std::function<ExportResult(const QString&, qsizetype)>& exporter) {
+    const std::function<ExportResult(const QString&, qsizetype, QString*)>& exporter) {
     // Beside the data file or folder, whatever the current folder, and never the
     // name of the data file itself.
-    const QFileInfo source(QDir::cleanPath(QFileInfo(m_source->Path()).absoluteFilePath()));
+    std::error_code noFolder;
+    const QFileInfo source(
+        QDir::cleanPath(DisplayName(std::filesystem::absolute(m_source->Path(), noFolder))));
     QString name = source.completeBaseName();
     if (source.isFile() && source.suffix() == suffix) {
         name += tr("-export");
@@ -188,7 +199,8 @@ void ViewerWindow::ChooseExport(
     if (QFileInfo(path).suffix().isEmpty()) {
         path += "." + suffix;
     }
-    switch (exporter(path, std::max<qsizetype>(0, filters.indexOf(chosenFilter)))) {
+    QString reason;
+    switch (exporter(path, std::max<qsizetype>(0, filters.indexOf(chosenFilter)), &reason)) {
     case ExportResult::Written:
         statusBar()->showMessage(tr("Saved %1").arg(path), kMessageMs);
         break;
@@ -196,7 +208,9 @@ void ViewerWindow::ChooseExport(
         statusBar()->showMessage(tr("Export cancelled"), kMessageMs);
         break;
     case ExportResult::Failed:
-        QMessageBox::warning(this, windowTitle(), tr("Could not write %1.").arg(path));
+        QMessageBox::warning(this, windowTitle(),
+                             reason.isEmpty() ? tr("Could not write %1.").arg(path)
+                                              : tr("Could not write %1: %2").arg(path, reason));
         break;
     case ExportResult::WouldOverwriteSource:
         QMessageBox::warning(
@@ -206,41 +220,51 @@ void ViewerWindow::ChooseExport(
     }
 }
 
-ExportResult ViewerWindow::ExportCsv(const QString& path, const CsvForm& form) {
+ExportResult ViewerWindow::ExportCsv(const QString& path, const CsvForm& form, QString* reason) {
     std::vector<ReadingRun> runs;
     for (const std::size_t index : m_recordings->Chosen()) {
         runs.push_back({index, 0, m_source->File().recordings[index].readingCount});
     }
-    return ExportRuns(path, runs, form);
+    return ExportRuns(path, runs, form, reason);
 }
 
-ExportResult ViewerWindow::ExportVisibleCsv(const QString& path, const CsvForm& form) {
-    return ExportRuns(path, m_plot->VisibleRuns(), form);
+ExportResult ViewerWindow::ExportVisibleCsv(const QString& path, const CsvForm& form,
+                                            QString* reason) {
+    return ExportRuns(path, m_plot->VisibleRuns(), form, reason);
 }
 
 ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
-                                      const CsvForm& form) {
-    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
-        QProgressDialog progress(tr("Writing %1...").arg(path), tr("Cancel"), 0,
-                                 LoadProgress::kScale, this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
-        // The dialog runs the event loop, which must not change the readings under the export.
-        m_source->SetPaused(true);
-        DeviceStream out(device);
-        const bool finished = WriteCsv(
-            out, m_source->File(), std::span<const ReadingRun>(runs),
-            [&](std::size_t done, std::size_t total) {
-                progress.setValue(static_cast<int>(done * LoadProgress::kScale / total));
-                return !progress.wasCanceled();
-            },
-            m_firstDate, form);
-        m_source->SetPaused(false);
-        if (!finished) {
-            return ExportResult::Cancelled;
-        }
-        return out ? ExportResult::Written : ExportResult::Failed;
-    });
+                                      const CsvForm& form, QString* reason) {
+    ExportProgress progress(this, path);
+    // The dialog runs the event loop, which must not change the readings under the export.
+    m_source->SetPaused(true);
+    const ExportResult written = ExportTo(
+        m_source->Path(), PathOf(path),
+        [&](QIODevice& device) {
+            DeviceStream out(device);
+            const bool finished = WriteCsv(
+                out, m_source->File(), std::span<const ReadingRun>(runs),
+                [&](std::size_t done, std::size_t total) { return progress.Wrote(done, total); },
+                m_firstDate, form);
+            if (!finished) {
+                return ExportResult::Cancelled;
+            }
+            return out ? ExportResult::Written : ExportResult::Failed;
+        },
+        reason, [&] { return progress.Wait(); });
+    m_source->SetPaused(false);
+    return written;
+}
+
+ExportResult ViewerWindow::ExportPicture(const QString& path, QString* reason,
+                                         const std::function<bool(QIODevice&)>& write) {
+    ExportProgress progress(this, path);
+    return ExportTo(
+        m_source->Path(), PathOf(path),
+        [&](QIODevice& device) {
+            return write(device) ? ExportResult::Written : ExportResult::Failed;
+        },
+        reason, [&] { return progress.Wait(); });
 }
 
 QStringList ViewerWindow::ExportCaption() const {
@@ -255,7 +279,7 @@ QStringList ViewerWindow::ExportCaption() const {
                                   WholeMillisecond(second) + shift * 1000, data.firstDate));
     };
     return {tr("%1, %2 to %3")
-                .arg(QFileInfo(m_source->Path()).fileName(), moment(range.firstSecond),
+                .arg(DisplayName(m_source->Path().filename()), moment(range.firstSecond),
                      moment(range.lastSecond)),
             m_plot->Statistics()};
 }
@@ -282,8 +306,8 @@ QSize ViewerWindow::ExportSize() const {
     return m_plot->size() + QSize(0, ExportCaptionHeight(QFontMetrics(m_plot->font())));
 }
 
-ExportResult ViewerWindow::ExportImage(const QString& path) {
-    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+ExportResult ViewerWindow::ExportImage(const QString& path, QString* reason) {
+    return ExportPicture(path, reason, [&](QIODevice& device) {
         QImage image(ExportSize(), QImage::Format_RGB32);
         QPainter painter(&image);
         painter.setFont(m_plot->font());
@@ -291,13 +315,12 @@ ExportResult ViewerWindow::ExportImage(const QString& path) {
         painter.end();
         QBuffer png;
         png.open(QIODevice::WriteOnly);
-        const bool made = image.save(&png, "PNG");
-        return made && WriteAll(device, png.data()) ? ExportResult::Written : ExportResult::Failed;
+        return image.save(&png, "PNG") && WriteAll(device, png.data());
     });
 }
 
-ExportResult ViewerWindow::ExportSvg(const QString& path) {
-    return ExportTo(m_source->Path(), path, [&](QIODevice& device) {
+ExportResult ViewerWindow::ExportSvg(const QString& path, QString* reason) {
+    return ExportPicture(path, reason, [&](QIODevice& device) {
         QBuffer text;
         QSvgGenerator svg;
         svg.setOutputDevice(&text);
@@ -310,7 +333,7 @@ ExportResult ViewerWindow::ExportSvg(const QString& path) {
         painter.setFont(m_plot->font());
         PaintExport(painter, size);
         painter.end();
-        return WriteAll(device, text.data()) ? ExportResult::Written : ExportResult::Failed;
+        return WriteAll(device, text.data());
     });
 }
 
@@ -342,9 +365,8 @@ void ViewerWindow::ChooseDate() {
     const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
     const std::int64_t offered =
         m_firstDate ? *m_firstDate + DayOf(start)
-                    : AssumedStartDate(
-                          QFileInfo(m_source->Path()).lastModified().date().toJulianDay() - epoch,
-                          file.WallClockOf(file.readings.size() - 1) / 1000, start);
+                    : AssumedStartDate(LastModified(m_source->Path()).date().toJulianDay() - epoch,
+                                       file.WallClockOf(file.readings.size() - 1) / 1000, start);
     const std::optional<QDate> date =
         DateDialog::Ask(this,
                         tr("Recording %1, at %2,")
@@ -378,7 +400,7 @@ void ViewerWindow::ShowLoaded() {
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
-    m_followState->setText(tr("Following %1").arg(m_source->Path()));
+    m_followState->setText(tr("Following %1").arg(DisplayName(m_source->Path())));
 }
 
 void ViewerWindow::ShowGrown(std::size_t firstChanged) {
@@ -454,7 +476,7 @@ void ViewerWindow::ShowProgress(int permille) {
 
 void ViewerWindow::ShowFailure(const QString& message) {
     m_loadProgress->Finish();
-    const QString text = tr("Cannot read %1: %2").arg(m_source->Path(), message);
+    const QString text = tr("Cannot read %1: %2").arg(DisplayName(m_source->Path()), message);
     statusBar()->showMessage(text);
     if (m_named) {
         QMessageBox::warning(this, windowTitle(), text);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QProgressDialog>
+#include <filesystem>
 
 // The viewer's window: the plot above, the list of recordings and the problems
 // of the file below, menus to open a file, export and switch the unit.
@@ -23,14 +24,18 @@ public:
     explicit ViewerWindow(QWidget* parent = nullptr);
 
     // named: the user asked for this file, so a missing one is worth a message.
-    void Open(const QString& path, bool named = true);
+    void Open(const std::filesystem::path& path, bool named = true);
 
-    // Shows its progress once it takes more than half a second, and can be cancelled.
-    ExportResult ExportCsv(const QString& path, const CsvForm& form = {});
+    // Each shows its progress once it takes more than half a second, and can be
+    // cancelled, also while a FIFO it writes to is not read. On a failure, reason
+    // (when given) says why, as the system does.
+    ExportResult ExportCsv(const QString& path, const CsvForm& form = {},
+                           QString* reason = nullptr);
     // The readings of the chosen recordings that the plot shows.
-    ExportResult ExportVisibleCsv(const QString& path, const CsvForm& form = {});
-    ExportResult ExportImage(const QString& path);
-    ExportResult ExportSvg(const QString& path);
+    ExportResult ExportVisibleCsv(const QString& path, const CsvForm& form = {},
+                                  QString* reason = nullptr);
+    ExportResult ExportImage(const QString& path, QString* reason = nullptr);
+    ExportResult ExportSvg(const QString& path, QString* reason = nullptr);
 
     PlotWidget* Plot() const { return m_plot; }
     RecordingList* Recordings() const { return m_recordings; }
@@ -44,7 +49,10 @@ public:
 private:
     void BuildMenus();
     ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
-                            const CsvForm& form);
+                            const CsvForm& form, QString* reason);
+    // A picture painted onto the device as it is written.
+    ExportResult ExportPicture(const QString& path, QString* reason,
+                               const std::function<bool(QIODevice&)>& write);
     // What an exported picture says above the plot: the file, the time range
     // and the figures of the view.
     QStringList ExportCaption() const;
@@ -55,12 +63,14 @@ private:
     void ChooseFile();
     void ChooseFolder();
     // exporter writes the path in the form of the filter chosen, by its place
-    // among filters.
-    void ChooseExport(const QString& title, const QStringList& filters, const QString& suffix,
-                      const std::function<ExportResult(const QString&, qsizetype)>& exporter);
+    // among filters, and tells why it failed.
+    void
+    ChooseExport(const QString& title, const QStringList& filters, const QString& suffix,
+                 const std::function<ExportResult(const QString&, qsizetype, QString*)>& exporter);
     // Both forms of CSV the dialog offers.
     void ChooseCsvExport(const QString& title,
-                         ExportResult (ViewerWindow::*exporter)(const QString&, const CsvForm&));
+                         ExportResult (ViewerWindow::*exporter)(const QString&, const CsvForm&,
+                                                                QString*));
     void ShowLoaded();
     void ShowGrown(std::size_t firstChanged);
     void ShowProblems();

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     std::ofstream(followed, std::ios::binary) << "Time       t(C)        R(ohm)\r\r\n";
     RecordingSource source;
     QSignalSpy loaded(&source, &RecordingSource::loaded);
-    source.Open(QString::fromStdString(followed));
+    source.Open(followed);
     loaded.wait(5000);
     std::vector<double> delays;
     for (int i = 0; i < 20; ++i) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -154,5 +155,80 @@ TEST(FileReading, TotalsALargeFileInPiecesAsItsReadings) {
     EXPECT_EQ(read.parser->File().problems.size(), expected.problems.size());
     EXPECT_TRUE(read.parser->File().readings.empty());
 }
+
+// A file that loses its end while it is read says so, whichever way it is
+// read; one that grows meanwhile is read as it was. The file is changed from
+// the reading's first report of its progress, before it has read it all.
+enum class Change { CutShort, Grown };
+
+struct ChangeCase {
+    const char* name;
+    // The file's bytes; cut short, a third of them are left.
+    std::function<std::string()> bytes;
+    Change change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string Repeated(const std::string& head, const std::string& line, std::size_t bytes) {
+    std::string text = head;
+    while (text.size() < bytes) {
+        text += line;
+    }
+    return text;
+}
+
+std::string ReaderFile(std::size_t bytes) {
+    return Repeated("Time       t(C)        R(ohm)\r\r\n", "12:00:00 +21.014    +1080.902\r\n",
+                    bytes);
+}
+
+class ChangedWhileRead : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedWhileRead, SaysWhetherItWasCutShort) {
+    const std::string bytes = GetParam().bytes();
+    const std::string path = WriteTemporary(bytes);
+    bool changed = false;
+    const FileRead read = ReadRecordingFile(path, [&](std::uint64_t done, std::uint64_t) {
+        if (!changed) {
+            EXPECT_LT(done, bytes.size());
+            if (GetParam().change == Change::CutShort) {
+                std::filesystem::resize_file(path, bytes.size() / 3);
+            } else {
+                std::ofstream(path, std::ios::binary | std::ios::app) << bytes.substr(0, 1000);
+            }
+            changed = true;
+        }
+        return true;
+    });
+    std::filesystem::remove(path);
+    ASSERT_TRUE(changed);
+    if (GetParam().change == Change::CutShort) {
+        EXPECT_FALSE(read.parser);
+        EXPECT_EQ(read.error, "the file became shorter while it was read");
+    } else {
+        EXPECT_TRUE(read.parser) << read.error;
+        EXPECT_GE(read.bytes, bytes.size());
+    }
+}
+
+// In pieces side by side; in one piece; the logger's day, read in turn.
+const auto kLargeReaderFile = [] { return ReaderFile(40u << 20); };
+const auto kSmallReaderFile = [] { return ReaderFile(1u << 20); };
+const auto kDailyFile = [] {
+    return Repeated("time,celsius,ohms\r\n", "2026-12-16T12:00:00.500+01:00,23.500,1091.234\r\n",
+                    1u << 20);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    FileReading, ChangedWhileRead,
+    ::testing::Values(ChangeCase{"LargeReaderFileCutShort", kLargeReaderFile, Change::CutShort},
+                      ChangeCase{"SmallReaderFileCutShort", kSmallReaderFile, Change::CutShort},
+                      ChangeCase{"DailyFileCutShort", kDailyFile, Change::CutShort},
+                      ChangeCase{"LargeReaderFileGrown", kLargeReaderFile, Change::Grown},
+                      ChangeCase{"DailyFileGrown", kDailyFile, Change::Grown}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

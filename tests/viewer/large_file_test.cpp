@@ -71,14 +71,14 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     for (int round = 1; round <= 4; ++round) {
         ViewerWindow window;
         window.show();
-        window.Open(path);
+        window.Open(path.toStdString());
         QTest::qWait(250 * round);
         window.close();
     }
     ViewerWindow window;
     window.show();
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
-    window.Open(path);
+    window.Open(path.toStdString());
     QTest::qWait(1000);
     EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
     ASSERT_TRUE(loaded.wait(150'000));

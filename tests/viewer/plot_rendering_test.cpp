@@ -358,7 +358,7 @@ TEST(ViewerWindow, ListsRecordingsAndProblemsAndExports) {
         << "notes\r\n" + StepRecording() + StepRecording();
     ViewerWindow window;
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
-    window.Open(path);
+    window.Open(path.toStdString());
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(window.Recordings()->rowCount(), 2);
     EXPECT_EQ(window.Recordings()->Chosen(), std::vector<std::size_t>{1});
@@ -453,7 +453,7 @@ TEST(ViewerWindow, ShowsAFolderOfDailyFilesWithTheirDates) {
            "2026-12-17T00:00:00.500+01:00,23.502,1091.242\r\n";
     ViewerWindow window;
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
-    window.Open(folder.path());
+    window.Open(folder.path().toStdString());
     ASSERT_TRUE(loaded.wait(5000));
     ASSERT_EQ(window.Recordings()->rowCount(), 2);
     EXPECT_EQ(window.Recordings()->item(0, 1)->text(), "2026-12-16 23:59:59.500");

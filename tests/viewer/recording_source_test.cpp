@@ -33,7 +33,7 @@ protected:
 
     void OpenAndLoad() {
         QSignalSpy loaded(&source, &RecordingSource::loaded);
-        source.Open(path);
+        source.Open(path.toStdString());
         ASSERT_TRUE(loaded.wait(5000));
     }
     std::size_t ReadingCount() const { return source.File().readings.size(); }
@@ -139,7 +139,7 @@ TEST_F(Following, SaysWhenTheFileIsDeletedAndKeepsItsReadings) {
 TEST_F(Following, ReadsAFileThatAppearsLater) {
     const QString later = folder.filePath("later.txt");
     QSignalSpy loaded(&source, &RecordingSource::loaded);
-    source.Open(later);
+    source.Open(later.toStdString());
     Append(later, kHeader + Line(0));
     ASSERT_TRUE(loaded.wait(2000));
     EXPECT_EQ(ReadingCount(), 1U);
@@ -160,7 +160,7 @@ protected:
     }
     void OpenAndLoad() {
         QSignalSpy loaded(&source, &RecordingSource::loaded);
-        source.Open(days);
+        source.Open(days.toStdString());
         ASSERT_TRUE(loaded.wait(5000));
     }
     void AppendAndWait(const QString& path, const std::string& bytes) {
@@ -178,7 +178,7 @@ protected:
 TEST_F(FollowingDays, ReadsNewRowsAndNewDaysAsTheyComeWithoutReadingAgain) {
     // The folder the logger is to write to, named before it is made.
     days = folder.filePath("data");
-    source.Open(days);
+    source.Open(days.toStdString());
     QSignalSpy loaded(&source, &RecordingSource::loaded);
     ASSERT_TRUE(QDir().mkdir(days));
     ASSERT_TRUE(loaded.wait(2000));
