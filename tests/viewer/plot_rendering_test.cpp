@@ -279,7 +279,7 @@ TEST(ViewerWindow, KeepsTheViewAndTheCursorsOnTheirReadingsWhenTheDateIsGiven) {
         << TenMinutesFrom({1 * 60 + 50, 3 * 60}) + "end recording\r\r\n";
     ViewerWindow window;
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
-    window.Open(path);
+    window.Open(path.toStdString());
     ASSERT_TRUE(loaded.wait(5000));
     PlotWidget& plot = *window.Plot();
     const RecordingFile& file = window.Source()->File();
