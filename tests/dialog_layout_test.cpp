@@ -5,28 +5,50 @@
 #include "ui/reader_dlg.h"
 
 #include <QLabel>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
-QRect Pixels(const CReaderDlg& dlg, CRect units) {
-    dlg.MapDialogRect(&units);
-    return QRect(units.left, units.top, units.Width(), units.Height());
+// The controls as shown, in the order the template lists them.
+std::vector<QRect> ShownControls(const CDialog& dlg) {
+    std::vector<QRect> shown;
+    for (const QWidget* control :
+         dlg.GetSafeHwnd()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow()) {
+            shown.push_back(control->geometry());
+        }
+    }
+    return shown;
 }
 
-TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
+TEST(MainDialogLayout, EveryControlLiesInsideTheDialogAndNoneCoversAnother) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        EXPECT_EQ(dlg.GetSafeHwnd()->size(), Pixels(dlg, {0, 0, 233, 124}).size());
-        const std::pair<int, CRect> placed[] = {
-            {IDC_START, {15, 47, 15 + 28, 47 + 14}},
-            {IDC_DEVICE_STATUS, {54, 15, 54 + 79, 15 + 13}},
-            {IDC_HEARTBEAT, {140, 18, 140 + 8, 18 + 8}},
-            {IDC_INTERVAL, {186, 59, 186 + 22, 59 + 12}},
-            {IDC_END, {184, 100, 184 + 26, 100 + 14}},
-        };
-        for (const auto& [id, units] : placed) {
-            EXPECT_EQ(dlg.GetDlgItem(id)->GetSafeHwnd()->geometry(), Pixels(dlg, units)) << id;
+        const std::span<const ControlTemplate> controls = MainDialogTemplate().controls;
+        const std::vector<QRect> shown = ShownControls(dlg);
+        ASSERT_EQ(shown.size(), controls.size());
+        const QRect dialog = dlg.GetSafeHwnd()->rect();
+        const int sliver =
+            static_cast<int>(std::ceil(dialog.width() * 1.0 / MainDialogTemplate().cx));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(dialog.contains(shown[i])) << controls[i].text << " " << controls[i].id;
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                // A group box frames the controls within it. The interval field and
+                // its unit's label touch by a dialog unit, a sliver that hides nothing.
+                const bool framed = controls[i].kind == ControlKind::GroupBox ||
+                                    controls[j].kind == ControlKind::GroupBox;
+                const QRect common = shown[i].intersected(shown[j]);
+                if (!framed) {
+                    EXPECT_TRUE(common.width() <= sliver || common.height() <= sliver)
+                        << controls[i].text << " " << controls[i].id << " covers "
+                        << controls[j].text << " " << controls[j].id << " by " << common.width()
+                        << "x" << common.height();
+                }
+            }
         }
     });
 }
@@ -34,14 +56,21 @@ TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
 TEST(MainDialogLayout, KeepsTheTemplatesProportions) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
+        const DialogTemplate main = MainDialogTemplate();
         const QSize size = dlg.GetSafeHwnd()->size();
-        const QRect status = dlg.GetDlgItem(IDC_DEVICE_STATUS)->GetSafeHwnd()->geometry();
-        const QRect end = dlg.GetDlgItem(IDC_END)->GetSafeHwnd()->geometry();
-        // One pixel of rounding either way.
-        EXPECT_NEAR(status.x(), size.width() * 54.0 / 233, 1.0);
-        EXPECT_NEAR(status.width(), size.width() * 79.0 / 233, 1.0);
-        EXPECT_NEAR(end.y(), size.height() * 100.0 / 124, 1.0);
-        EXPECT_NEAR(end.height(), size.height() * 14.0 / 124, 1.0);
+        const std::vector<QRect> shown = ShownControls(dlg);
+        ASSERT_EQ(shown.size(), main.controls.size());
+        const double across = size.width() * 1.0 / main.cx;
+        const double down = size.height() * 1.0 / main.cy;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const ControlTemplate& control = main.controls[i];
+            const std::string name = std::string(control.text) + " " + std::to_string(control.id);
+            // One pixel of rounding either way.
+            EXPECT_NEAR(shown[i].x(), control.x * across, 1.0) << name;
+            EXPECT_NEAR(shown[i].y(), control.y * down, 1.0) << name;
+            EXPECT_NEAR(shown[i].width(), control.cx * across, 1.0) << name;
+            EXPECT_NEAR(shown[i].height(), control.cy * down, 1.0) << name;
+        }
     });
 }
 
