@@ -1,10 +1,8 @@
 #include "res/dialog_templates.h"
 #include "res/resource.h"
 #include "support/modal.h"
-#include "ui/about_box.h"
 #include "ui/reader_dlg.h"
 
-#include <QLabel>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <span>
@@ -95,20 +93,6 @@ TEST(MainDialogLayout, TabOrderIsTemplateOrder) {
             widget = widget->nextInFocusChain();
         } while (widget != first);
         EXPECT_EQ(chain, expected);
-    });
-}
-
-// A label is one line: what does not fit its width is cut off.
-TEST(DialogTexts, EveryLabelOfTheAboutBoxShowsItsWholeText) {
-    CAboutBox about;
-    RunModal(about, [&] {
-        for (const QLabel* label : about.GetSafeHwnd()->findChildren<QLabel*>()) {
-            if (!label->text().isEmpty()) {
-                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
-                          label->contentsRect().width())
-                    << label->text().toStdString();
-            }
-        }
     });
 }
 

@@ -49,7 +49,7 @@ TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
         EXPECT_EQ(dlg.m_strResistance, testCase.resistance);
         EXPECT_EQ(dlg.m_bHeartbeat, 1);
         const ReaderUser reader(dlg, sim);
-        EXPECT_EQ(reader.Text(IDC_TEMP_F), QString::fromLatin1(testCase.fahrenheit.c_str()));
+        EXPECT_EQ(reader.Text(IDC_TEMP_F), testCase.fahrenheit);
         EXPECT_TRUE(ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked());
     });
 }

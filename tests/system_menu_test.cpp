@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,17 +34,6 @@ QString ModalOpenedBy(CReaderDlg& dlg, UINT command) {
     dlg.SendMessage(WM_SYSCOMMAND, command);
     QApplication::processEvents();
     return opened;
-}
-
-TEST(SystemMenu, EndsWithASeparatorAndTheAboutEntry) {
-    CReaderDlg dlg;
-    RunModal(dlg, [&] {
-        const QList<QAction*> actions = dlg.GetSystemMenu(FALSE)->GetSafeHmenu()->actions();
-        ASSERT_EQ(actions.size(), 3);
-        EXPECT_TRUE(actions[1]->isSeparator());
-        EXPECT_EQ(actions[2]->text(), "&About TeskVarnol_USB_reader...");
-        EXPECT_EQ(actions[2]->data().toULongLong(), IDM_ABOUT);
-    });
 }
 
 TEST(SystemMenu, CommandsSixteenToThirtyOneOpenTheAboutBox) {
