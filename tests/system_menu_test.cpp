@@ -36,6 +36,17 @@ QString ModalOpenedBy(CReaderDlg& dlg, UINT command) {
     return opened;
 }
 
+// Linux window managers keep their menus to themselves: the dialog's own offers
+// Close alone before the reader's entries.
+TEST(SystemMenu, OffersOnlyCloseBeforeTheReadersEntries) {
+    CReaderDlg dlg;
+    RunModal(dlg, [&] {
+        const QList<QAction*> actions = dlg.GetSystemMenu(FALSE)->GetSafeHmenu()->actions();
+        ASSERT_EQ(actions.size(), 3);
+        EXPECT_EQ(actions[0]->data().toULongLong(), SC_CLOSE);
+    });
+}
+
 TEST(SystemMenu, CommandsSixteenToThirtyOneOpenTheAboutBox) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
