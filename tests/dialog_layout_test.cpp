@@ -1,8 +1,9 @@
 #include "res/dialog_templates.h"
 #include "res/resource.h"
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "ui/reader_dlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <span>
@@ -11,40 +12,43 @@
 
 namespace {
 
-// The controls as shown, in the order the template lists them.
-std::vector<QRect> ShownControls(const CDialog& dlg) {
-    std::vector<QRect> shown;
-    for (const QWidget* control :
-         dlg.GetSafeHwnd()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!control->isWindow()) {
-            shown.push_back(control->geometry());
-        }
-    }
-    return shown;
+bool Contains(const CRect& outer, const CRect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// What two rectangles have in common; empty sides when nothing.
+CRect Common(const CRect& a, const CRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+std::string Name(const ControlTemplate& control) {
+    return std::string(control.text) + " " + std::to_string(control.id);
 }
 
 TEST(MainDialogLayout, EveryControlLiesInsideTheDialogAndNoneCoversAnother) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         const std::span<const ControlTemplate> controls = MainDialogTemplate().controls;
-        const std::vector<QRect> shown = ShownControls(dlg);
+        const std::vector<CRect> shown = ControlPlaces(dlg);
         ASSERT_EQ(shown.size(), controls.size());
-        const QRect dialog = dlg.GetSafeHwnd()->rect();
+        CRect dialog;
+        dlg.GetClientRect(&dialog);
         const int sliver =
-            static_cast<int>(std::ceil(dialog.width() * 1.0 / MainDialogTemplate().cx));
+            static_cast<int>(std::ceil(dialog.Width() * 1.0 / MainDialogTemplate().cx));
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_TRUE(dialog.contains(shown[i])) << controls[i].text << " " << controls[i].id;
+            EXPECT_TRUE(Contains(dialog, shown[i])) << Name(controls[i]);
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 // A group box frames the controls within it. The interval field and
                 // its unit's label touch by a dialog unit, a sliver that hides nothing.
                 const bool framed = controls[i].kind == ControlKind::GroupBox ||
                                     controls[j].kind == ControlKind::GroupBox;
-                const QRect common = shown[i].intersected(shown[j]);
+                const CRect common = Common(shown[i], shown[j]);
                 if (!framed) {
-                    EXPECT_TRUE(common.width() <= sliver || common.height() <= sliver)
-                        << controls[i].text << " " << controls[i].id << " covers "
-                        << controls[j].text << " " << controls[j].id << " by " << common.width()
-                        << "x" << common.height();
+                    EXPECT_TRUE(common.Width() <= sliver || common.Height() <= sliver)
+                        << Name(controls[i]) << " covers " << Name(controls[j]) << " by "
+                        << common.Width() << "x" << common.Height();
                 }
             }
         }
@@ -55,19 +59,19 @@ TEST(MainDialogLayout, KeepsTheTemplatesProportions) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
         const DialogTemplate main = MainDialogTemplate();
-        const QSize size = dlg.GetSafeHwnd()->size();
-        const std::vector<QRect> shown = ShownControls(dlg);
+        CRect dialog;
+        dlg.GetClientRect(&dialog);
+        const std::vector<CRect> shown = ControlPlaces(dlg);
         ASSERT_EQ(shown.size(), main.controls.size());
-        const double across = size.width() * 1.0 / main.cx;
-        const double down = size.height() * 1.0 / main.cy;
+        const double across = dialog.Width() * 1.0 / main.cx;
+        const double down = dialog.Height() * 1.0 / main.cy;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const ControlTemplate& control = main.controls[i];
-            const std::string name = std::string(control.text) + " " + std::to_string(control.id);
             // One pixel of rounding either way.
-            EXPECT_NEAR(shown[i].x(), control.x * across, 1.0) << name;
-            EXPECT_NEAR(shown[i].y(), control.y * down, 1.0) << name;
-            EXPECT_NEAR(shown[i].width(), control.cx * across, 1.0) << name;
-            EXPECT_NEAR(shown[i].height(), control.cy * down, 1.0) << name;
+            EXPECT_NEAR(shown[i].left, control.x * across, 1.0) << Name(control);
+            EXPECT_NEAR(shown[i].top, control.y * down, 1.0) << Name(control);
+            EXPECT_NEAR(shown[i].Width(), control.cx * across, 1.0) << Name(control);
+            EXPECT_NEAR(shown[i].Height(), control.cy * down, 1.0) << Name(control);
         }
     });
 }
@@ -81,17 +85,21 @@ TEST(MainDialogLayout, TabOrderIsTemplateOrder) {
                 expected.push_back(control.id);
             }
         }
-        QWidget* first = dlg.GetDlgItem(expected.front())->GetSafeHwnd();
+        // Tab passes over disabled controls; the order is that of them all.
+        for (int id : expected) {
+            dlg.GetDlgItem(id)->EnableWindow(TRUE);
+        }
+        HWND first = ControlWindow(dlg, expected.front());
         std::vector<int> chain;
-        QWidget* widget = first;
+        HWND window = first;
         do {
             for (int id : expected) {
-                if (dlg.GetDlgItem(id)->GetSafeHwnd() == widget) {
+                if (ControlWindow(dlg, id) == window) {
                     chain.push_back(id);
                 }
             }
-            widget = widget->nextInFocusChain();
-        } while (widget != first);
+            window = NextInTabOrder(dlg, window);
+        } while (window != first && chain.size() <= expected.size());
         EXPECT_EQ(chain, expected);
     });
 }

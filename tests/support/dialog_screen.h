@@ -46,6 +46,12 @@ void PressKey(const CDialog& dialog, Key key);
 // Closes the dialog from its title bar.
 void CloseFromTitleBar(const CDialog& dialog);
 
+// Where the dialog's controls stand in its client area, in the order the
+// template lists them.
+std::vector<CRect> ControlPlaces(const CDialog& dialog);
+// The control the focus moves to from `from` on Tab.
+HWND NextInTabOrder(const CDialog& dialog, HWND from);
+
 // The dialog's window menu, top to bottom.
 struct MenuEntry {
     bool separator = false;

@@ -113,6 +113,23 @@ void CloseFromTitleBar(const CDialog& dialog) {
     dialog.GetSafeHwnd()->close();
 }
 
+std::vector<CRect> ControlPlaces(const CDialog& dialog) {
+    std::vector<CRect> places;
+    for (const QWidget* control :
+         dialog.GetSafeHwnd()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow()) {
+            const QRect place = control->geometry();
+            places.push_back({place.left(), place.top(), place.left() + place.width(),
+                              place.top() + place.height()});
+        }
+    }
+    return places;
+}
+
+HWND NextInTabOrder(const CDialog&, HWND from) {
+    return from->nextInFocusChain();
+}
+
 std::vector<MenuEntry> WindowMenu(CDialog& dialog) {
     std::vector<MenuEntry> entries;
     for (const QAction* action : dialog.GetSystemMenu(FALSE)->GetSafeHmenu()->actions()) {

@@ -146,6 +146,24 @@ void CloseFromTitleBar(const CDialog& dialog) {
     ProcessPendingEvents();
 }
 
+std::vector<CRect> ControlPlaces(const CDialog& dialog) {
+    // The dialog manager creates the controls in template order, each below the
+    // ones before it.
+    std::vector<CRect> places;
+    for (HWND child = GetWindow(dialog.GetSafeHwnd(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&place), 2);
+        places.push_back({place.left, place.top, place.right, place.bottom});
+    }
+    return places;
+}
+
+HWND NextInTabOrder(const CDialog& dialog, HWND from) {
+    return GetNextDlgTabItem(dialog.GetSafeHwnd(), from, FALSE);
+}
+
 std::vector<MenuEntry> WindowMenu(CDialog& dialog) {
     HMENU menu = GetSystemMenu(dialog.GetSafeHwnd(), FALSE);
     std::vector<MenuEntry> entries;
