@@ -1,7 +1,7 @@
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "support/data_file.h"
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 
