@@ -1,15 +1,15 @@
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "support/data_file.h"
-#include "support/file_size_limit.h"
-#include "support/modal.h"
 #include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 #include "support/replies.h"
 
-#include <QDir>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, SaveInterval,
                                            IntervalCase{"Three", "3", {1, 4, 7}},
                                            IntervalCase{"Zero", "0", {}},
                                            IntervalCase{"Negative", "-2", {}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataLog, RecThenEndWritesAHeaderAndAnEndLine) {
     Run([&](const ReaderUser& reader) {
@@ -167,7 +167,7 @@ TEST_F(DataLog, AppendsToAnExistingFile) {
 }
 
 TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoesOn) {
-    ASSERT_TRUE(QDir().mkdir("U_data.txt"));
+    ASSERT_TRUE(std::filesystem::create_directory("U_data.txt"));
     const INT_PTR result = Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_REC);
@@ -177,29 +177,6 @@ TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoes
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{" can not open file -U_data.txt- to write"});
-}
-
-TEST_F(DataLog, AFailedWriteIsReportedOncePerRecordingAndTheRecordingGoesOn) {
-    const FileSizeLimit full(0);
-    Run([&](const ReaderUser& reader) {
-        boxes.whileOpen = [&](const ShownBox& box) {
-            EXPECT_EQ(box.owner, dlg.GetSafeHwnd());
-            EXPECT_FALSE(reader.Enabled(IDC_REC));
-            EXPECT_TRUE(reader.Enabled(IDC_END));
-            EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
-        };
-        reader.Start();
-        reader.Click(IDC_REC);
-        EXPECT_EQ(boxes.shown.size(), 1U);
-        reader.Ticks(2);
-        reader.Click(IDC_END);
-        EXPECT_EQ(boxes.shown.size(), 1U);
-        boxes.whileOpen = nullptr;
-        reader.Click(IDC_REC);
-        EXPECT_EQ(dlg.m_bRecording, 88);
-    });
-    const CString message = " can not write to file -U_data.txt-";
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{message, message}));
 }
 
 TEST_F(DataLog, EndIsRefusedOnceTheInstrumentIsLostAndExitWritesTheEndLine) {

@@ -1,7 +1,7 @@
 #include "instrument/usb_description.h"
 #include "measure/run_flags.h"
+#include "support/dialog_screen.h"
 #include "support/driver_calls.h"
-#include "support/modal.h"
 #include "support/recorded_boxes.h"
 #include "support/simulated_instrument.h"
 

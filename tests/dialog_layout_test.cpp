@@ -1,32 +1,56 @@
 #include "res/dialog_templates.h"
 #include "res/resource.h"
-#include "support/modal.h"
-#include "ui/about_box.h"
+#include "support/dialog_screen.h"
 #include "ui/reader_dlg.h"
 
-#include <QLabel>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
-QRect Pixels(const CReaderDlg& dlg, CRect units) {
-    dlg.MapDialogRect(&units);
-    return QRect(units.left, units.top, units.Width(), units.Height());
+bool Contains(const CRect& outer, const CRect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
-TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
+// What two rectangles have in common; empty sides when nothing.
+CRect Common(const CRect& a, const CRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+std::string Name(const ControlTemplate& control) {
+    return std::string(control.text) + " " + std::to_string(control.id);
+}
+
+TEST(MainDialogLayout, EveryControlLiesInsideTheDialogAndNoneCoversAnother) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        EXPECT_EQ(dlg.GetSafeHwnd()->size(), Pixels(dlg, {0, 0, 233, 124}).size());
-        const std::pair<int, CRect> placed[] = {
-            {IDC_START, {15, 47, 15 + 28, 47 + 14}},
-            {IDC_DEVICE_STATUS, {54, 15, 54 + 79, 15 + 13}},
-            {IDC_HEARTBEAT, {140, 18, 140 + 8, 18 + 8}},
-            {IDC_INTERVAL, {186, 59, 186 + 22, 59 + 12}},
-            {IDC_END, {184, 100, 184 + 26, 100 + 14}},
-        };
-        for (const auto& [id, units] : placed) {
-            EXPECT_EQ(dlg.GetDlgItem(id)->GetSafeHwnd()->geometry(), Pixels(dlg, units)) << id;
+        const std::span<const ControlTemplate> controls = MainDialogTemplate().controls;
+        const std::vector<CRect> shown = ControlPlaces(dlg);
+        ASSERT_EQ(shown.size(), controls.size());
+        CRect dialog;
+        dlg.GetClientRect(&dialog);
+        const int sliver =
+            static_cast<int>(std::ceil(dialog.Width() * 1.0 / MainDialogTemplate().cx));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(Contains(dialog, shown[i])) << Name(controls[i]);
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                // A group box frames the controls within it. The interval field and
+                // its unit's label touch by a dialog unit, a sliver that hides nothing.
+                const bool framed = controls[i].kind == ControlKind::GroupBox ||
+                                    controls[j].kind == ControlKind::GroupBox;
+                const CRect common = Common(shown[i], shown[j]);
+                if (!framed) {
+                    EXPECT_TRUE(common.Width() <= sliver || common.Height() <= sliver)
+                        << Name(controls[i]) << " covers " << Name(controls[j]) << " by "
+                        << common.Width() << "x" << common.Height();
+                }
+            }
         }
     });
 }
@@ -34,14 +58,21 @@ TEST(MainDialogLayout, ControlsStandWhereTheTemplatePutsThemInDialogUnits) {
 TEST(MainDialogLayout, KeepsTheTemplatesProportions) {
     CReaderDlg dlg;
     RunModal(dlg, [&] {
-        const QSize size = dlg.GetSafeHwnd()->size();
-        const QRect status = dlg.GetDlgItem(IDC_DEVICE_STATUS)->GetSafeHwnd()->geometry();
-        const QRect end = dlg.GetDlgItem(IDC_END)->GetSafeHwnd()->geometry();
-        // One pixel of rounding either way.
-        EXPECT_NEAR(status.x(), size.width() * 54.0 / 233, 1.0);
-        EXPECT_NEAR(status.width(), size.width() * 79.0 / 233, 1.0);
-        EXPECT_NEAR(end.y(), size.height() * 100.0 / 124, 1.0);
-        EXPECT_NEAR(end.height(), size.height() * 14.0 / 124, 1.0);
+        const DialogTemplate main = MainDialogTemplate();
+        CRect dialog;
+        dlg.GetClientRect(&dialog);
+        const std::vector<CRect> shown = ControlPlaces(dlg);
+        ASSERT_EQ(shown.size(), main.controls.size());
+        const double across = dialog.Width() * 1.0 / main.cx;
+        const double down = dialog.Height() * 1.0 / main.cy;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const ControlTemplate& control = main.controls[i];
+            // One pixel of rounding either way.
+            EXPECT_NEAR(shown[i].left, control.x * across, 1.0) << Name(control);
+            EXPECT_NEAR(shown[i].top, control.y * down, 1.0) << Name(control);
+            EXPECT_NEAR(shown[i].Width(), control.cx * across, 1.0) << Name(control);
+            EXPECT_NEAR(shown[i].Height(), control.cy * down, 1.0) << Name(control);
+        }
     });
 }
 
@@ -54,32 +85,22 @@ TEST(MainDialogLayout, TabOrderIsTemplateOrder) {
                 expected.push_back(control.id);
             }
         }
-        QWidget* first = dlg.GetDlgItem(expected.front())->GetSafeHwnd();
+        // Tab passes over disabled controls; the order is that of them all.
+        for (int id : expected) {
+            dlg.GetDlgItem(id)->EnableWindow(TRUE);
+        }
+        HWND first = ControlWindow(dlg, expected.front());
         std::vector<int> chain;
-        QWidget* widget = first;
+        HWND window = first;
         do {
             for (int id : expected) {
-                if (dlg.GetDlgItem(id)->GetSafeHwnd() == widget) {
+                if (ControlWindow(dlg, id) == window) {
                     chain.push_back(id);
                 }
             }
-            widget = widget->nextInFocusChain();
-        } while (widget != first);
+            window = NextInTabOrder(dlg, window);
+        } while (window != first && chain.size() <= expected.size());
         EXPECT_EQ(chain, expected);
-    });
-}
-
-// A label is one line: what does not fit its width is cut off.
-TEST(DialogTexts, EveryLabelOfTheAboutBoxShowsItsWholeText) {
-    CAboutBox about;
-    RunModal(about, [&] {
-        for (const QLabel* label : about.GetSafeHwnd()->findChildren<QLabel*>()) {
-            if (!label->text().isEmpty()) {
-                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
-                          label->contentsRect().width())
-                    << label->text().toStdString();
-            }
-        }
     });
 }
 

@@ -89,10 +89,10 @@ TEST(DriverWithoutGetStatus, AnswersOneAndLeavesTheOutValuesAtEveryCall) {
 }
 
 TEST(NoDriverLibrary, StartsAfterTheTenMessagesWithStartDisabled) {
-    if (const DriverLibrary installed; installed) {
-        GTEST_SKIP() << "This test needs the loader to find no libftd2xx.so, but it finds "
-                     << installed.Path() << ".";
-    }
+    const DriverLibrary installed;
+    REQUIRE_LOADER_FINDS(!installed,
+                         "This test needs the loader to find no libftd2xx.so, but it finds " +
+                             installed.Path() + ".");
     RecordedBoxes boxes;
     CReaderDlg dlg;
     RunModal(dlg, [&] {

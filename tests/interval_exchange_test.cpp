@@ -1,12 +1,13 @@
+#include "framework/win_app.h"
 #include "res/resource.h"
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "support/recorded_boxes.h"
 #include "ui/reader_dlg.h"
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,10 +30,15 @@ TEST_P(IntervalField, CopyFromControlsTakesTheValueOrRefusesTheText) {
     BOOL copied = -1;
     int interval = 0;
     RunModal(dlg, [&] {
-        ControlWidget<QLineEdit>(dlg, IDC_INTERVAL)->setText(QString::fromLatin1(testCase.text));
+        TypeText(dlg, IDC_INTERVAL, testCase.text);
         dlg.m_nSaveInterval = 99;
         copied = dlg.UpdateData(TRUE);
         interval = dlg.m_nSaveInterval;
+        if (!testCase.value) {
+            // The refused text is focused and selected whole, ready to be typed over.
+            EXPECT_EQ(FocusedWindow(dlg), ControlWindow(dlg, IDC_INTERVAL));
+            EXPECT_EQ(SelectedText(dlg, IDC_INTERVAL), ControlText(dlg, IDC_INTERVAL));
+        }
     });
 
     if (testCase.value) {
@@ -42,7 +48,9 @@ TEST_P(IntervalField, CopyFromControlsTakesTheValueOrRefusesTheText) {
     } else {
         EXPECT_FALSE(copied);
         EXPECT_EQ(interval, 99);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Please enter an integer."});
+        ASSERT_EQ(boxes.Texts(), std::vector<CString>{"Please enter an integer."});
+        EXPECT_EQ(boxes.shown[0].type, MB_ICONEXCLAMATION);
+        EXPECT_EQ(boxes.shown[0].caption, AfxGetApp()->GetAppTitle());
     }
 }
 
@@ -66,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"TwoNumbers", "1 2", std::nullopt},
         IntervalCase{"Hexadecimal", "0x10", std::nullopt},
         IntervalCase{"LetterWithinFirst31", std::string(29, ' ') + "1x", std::nullopt}),
-    [](const ::testing::TestParamInfo<IntervalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<IntervalCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

@@ -1,36 +1,35 @@
+#include "framework/win_app.h"
 #include "measure/run_flags.h"
-#include "support/modal.h"
 #include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 #include "support/replies.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 const std::string kPollAndSend = "FT_GetStatus()\nFT_Read(24)\nFT_Write(12 6\\r,5)\n";
 
-class PollCycle : public ReaderTest {
-protected:
-    bool HeartbeatChecked() const {
-        return ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked();
-    }
-};
+class PollCycle : public ReaderTest {};
 
 TEST_F(PollCycle, ShowsAReadingAtEachTickAndSendsTheNextCommand) {
+    sim->QueueReply(ReadingReply(23.456, 1091.347));
     Run([&](const ReaderUser& reader) {
+        EXPECT_TRUE(reader.Enabled(IDC_START));
         reader.Start();
+        EXPECT_FALSE(reader.Enabled(IDC_START));
+        EXPECT_TRUE(reader.Enabled(IDC_STOP));
         sim->ClearCallLog();
         reader.Tick();
         EXPECT_EQ(sim->CallLog(), kPollAndSend);
-        EXPECT_TRUE(reader.Text(IDC_TEMP_C).startsWith("+2"))
-            << reader.Text(IDC_TEMP_C).toStdString();
-        EXPECT_TRUE(reader.Text(IDC_RESISTANCE).startsWith("10"));
-        EXPECT_TRUE(HeartbeatChecked());
+        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+23.456   ");
+        EXPECT_EQ(reader.Text(IDC_RESISTANCE), "1091.347 ");
+        EXPECT_TRUE(reader.Text(IDC_TEMP_F).starts_with("+74.22")) << reader.Text(IDC_TEMP_F);
+        EXPECT_TRUE(reader.Checked(IDC_HEARTBEAT));
         reader.Tick();
-        EXPECT_FALSE(HeartbeatChecked());
+        EXPECT_FALSE(reader.Checked(IDC_HEARTBEAT));
     });
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -43,7 +42,7 @@ TEST_F(PollCycle, TwentyThreeBytesAreATickWithoutAReply) {
         reader.Tick();
         EXPECT_EQ(sim->CallLog(), "FT_GetStatus()\n");
         EXPECT_EQ(g_nNoReplyTicks, 1);
-        EXPECT_FALSE(HeartbeatChecked());
+        EXPECT_FALSE(reader.Checked(IDC_HEARTBEAT));
         EXPECT_EQ(reader.Text(IDC_TEMP_C), "");
     });
 }
@@ -66,6 +65,7 @@ TEST_F(PollCycle, ToleratesTenSilentTicksAndHaltsAtTheEleventh) {
         EXPECT_EQ(callsWhileOpen, "");
         ASSERT_EQ(boxes.Texts(), std::vector<CString>{"TeskVarnol, No Responding! Power OK?"});
         EXPECT_EQ(boxes.shown[0].type, MB_OK);
+        EXPECT_EQ(boxes.shown[0].caption, AfxGetApp()->GetAppTitle());
         EXPECT_EQ(boxes.shown[0].owner, dlg.GetSafeHwnd());
         EXPECT_EQ(g_nNoReplyTicks, 11);
         EXPECT_EQ(g_bDeviceFound, 0);
@@ -93,7 +93,7 @@ TEST_F(PollCycle, ProcessesAReplyCompleteAtTheEleventhTick) {
         EXPECT_EQ(g_nNoReplyTicks, 10);
         reader.Tick();
         EXPECT_EQ(g_nNoReplyTicks, 0);
-        EXPECT_TRUE(HeartbeatChecked());
+        EXPECT_TRUE(reader.Checked(IDC_HEARTBEAT));
     });
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -131,7 +131,7 @@ TEST_P(SendStep, CountsTheCommandAsSentOrHaltsSilently) {
         reader.Start();
         sim->Force("FT_Write", GetParam().status);
         reader.Tick();
-        const QString shown = reader.Text(IDC_TEMP_F);
+        const std::string shown = reader.Text(IDC_TEMP_F);
         EXPECT_EQ(g_bAwaitingReply, GetParam().awaiting);
         EXPECT_EQ(g_bMeasuring, GetParam().measuring);
         EXPECT_EQ(g_bDeviceFound, GetParam().found);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SendStep,
                          ::testing::Values(SendCase{"Ok", FT_OK, 1, 1, 1},
                                            SendCase{"IoErrorCountsAsSent", FT_IO_ERROR, 1, 1, 1},
                                            SendCase{"OtherHalts", FT_INVALID_HANDLE, 0, 0, 0}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollCycle, HaltsWhenTheReadOfAWholeReplyFails) {
     Run([&](const ReaderUser& reader) {
@@ -198,7 +198,7 @@ TEST_F(PollCycle, DiscardsAReplyThatArrivedAfterStop) {
         reader.Start();
         reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_F), "+74.300   ");
-        EXPECT_TRUE(HeartbeatChecked());
+        EXPECT_TRUE(reader.Checked(IDC_HEARTBEAT));
     });
 }
 
@@ -207,12 +207,12 @@ TEST_F(PollCycle, RunsInsideTheValidationMessageOfStart) {
         reader.TypeInterval("abc");
         boxes.whileOpen = [&](const ShownBox&) {
             reader.Tick();
-            EXPECT_EQ(reader.Text(IDC_TEMP_F).left(2), "+7");
+            EXPECT_EQ(reader.Text(IDC_TEMP_F).substr(0, 2), "+7");
             EXPECT_EQ(reader.Text(IDC_INTERVAL), "1");
         };
         reader.Start();
         EXPECT_EQ(g_bMeasuring, 1);
-        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), dlg.GetDlgItem(IDC_INTERVAL)->GetSafeHwnd());
+        EXPECT_EQ(FocusedWindow(dlg), ControlWindow(dlg, IDC_INTERVAL));
     });
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Please enter an integer."});
     EXPECT_EQ(dlg.m_nSaveInterval, 1);

@@ -3,13 +3,15 @@
 #include "support/data_file.h"
 #include "support/reader_test.h"
 
+#include <QString>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 // Thousandths as a value text on screen says them: "+23.500   " is 23500.
-std::int32_t Milli(const QString& shown) {
-    QString digits = shown.trimmed();
+std::int32_t Milli(const std::string& shown) {
+    QString digits = QString::fromStdString(shown).trimmed();
     digits.remove('.');
     return digits.toInt();
 }

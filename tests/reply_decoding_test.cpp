@@ -1,8 +1,7 @@
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "support/replies.h"
 #include "support/running_reader.h"
 
-#include <QCheckBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,8 +48,8 @@ TEST_P(ReplyDecoding, SetsTheTextsFlipsTheHeartbeatAndShowsThem) {
         EXPECT_EQ(dlg.m_strResistance, testCase.resistance);
         EXPECT_EQ(dlg.m_bHeartbeat, 1);
         const ReaderUser reader(dlg, sim);
-        EXPECT_EQ(reader.Text(IDC_TEMP_F), QString::fromLatin1(testCase.fahrenheit.c_str()));
-        EXPECT_TRUE(ControlWidget<QCheckBox>(dlg, IDC_HEARTBEAT)->isChecked());
+        EXPECT_EQ(reader.Text(IDC_TEMP_F), testCase.fahrenheit);
+        EXPECT_TRUE(Checked(dlg, IDC_HEARTBEAT));
     });
 }
 

@@ -1,7 +1,7 @@
 #include "measure/run_flags.h"
 #include "platform/wall_clock.h"
 #include "support/data_file.h"
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 
@@ -100,9 +100,9 @@ TEST_P(NoiseByte, NeverShowsOrRecordsAValueTheInstrumentDidNotSend) {
     QueueReadingsWithSecond(damaged);
     Run([&](const ReaderUser& reader) {
         reader.Tick();
-        const QString celsiusBefore = reader.Text(IDC_TEMP_C);
-        const QString fahrenheitBefore = reader.Text(IDC_TEMP_F);
-        const QString ohmsBefore = reader.Text(IDC_RESISTANCE);
+        const std::string celsiusBefore = reader.Text(IDC_TEMP_C);
+        const std::string fahrenheitBefore = reader.Text(IDC_TEMP_F);
+        const std::string ohmsBefore = reader.Text(IDC_RESISTANCE);
         reader.Tick();
         if (reader.Text(IDC_TEMP_C) != celsiusBefore) {
             EXPECT_EQ(reader.Text(IDC_TEMP_C), "+22.000   ");
@@ -110,8 +110,8 @@ TEST_P(NoiseByte, NeverShowsOrRecordsAValueTheInstrumentDidNotSend) {
             EXPECT_EQ(reader.Text(IDC_RESISTANCE), "1002.000 ");
         } else {
             EXPECT_EQ(reader.Text(IDC_RESISTANCE), ohmsBefore);
-            EXPECT_THAT(reader.Text(IDC_TEMP_F).toStdString(),
-                        ::testing::AnyOf(fahrenheitBefore.toStdString(), "USB data error"));
+            EXPECT_THAT(reader.Text(IDC_TEMP_F),
+                        ::testing::AnyOf(fahrenheitBefore, "USB data error"));
         }
         reader.Ticks(2);
     });
@@ -180,7 +180,7 @@ TEST_F(ReplyResync, AReplyStillArrivingIsNotDropped) {
         EXPECT_GT(Queued(), first);
         reader.Tick();
         EXPECT_EQ(sim->CallLog().find("FT_Purge"), std::string::npos) << sim->CallLog();
-        EXPECT_TRUE(reader.Text(IDC_TEMP_C).startsWith("+2"));
+        EXPECT_TRUE(reader.Text(IDC_TEMP_C).starts_with("+2"));
     });
     EXPECT_TRUE(boxes.shown.empty());
 }

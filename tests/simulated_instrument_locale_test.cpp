@@ -31,8 +31,8 @@ TEST_F(CommaLocale, TheSimulatedInstrumentStillAnswersWithADecimalPoint) {
         reader.Start();
         reader.Tick();
         const QRegularExpression ohmsField("^ *\\d+\\.\\d{3} $");
-        EXPECT_TRUE(ohmsField.match(reader.Text(IDC_RESISTANCE)).hasMatch())
-            << reader.Text(IDC_RESISTANCE).toStdString();
+        EXPECT_TRUE(ohmsField.match(QString::fromStdString(reader.Text(IDC_RESISTANCE))).hasMatch())
+            << reader.Text(IDC_RESISTANCE);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "d2xx/baud_rates.h"
+#include "support/driver_library.h"
 #include "support/simulated_instrument.h"
 
 #include <gtest/gtest.h>

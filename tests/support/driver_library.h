@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/require_driver.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 #include <link.h>
 #include <string>
 #include <utility>
@@ -70,19 +71,3 @@ private:
     std::string m_name;
     void* m_handle;
 };
-
-// Under ctest, which sets the loader's path for each group of tests, a group
-// that finds the wrong library was routed wrong and must not pass untested.
-inline bool DriverLibraryIsRequired() {
-    return std::getenv("READER_TESTS_REQUIRE_DRIVER") != nullptr;
-}
-
-// Stops the running test, saying why, when `library` (anything with Loaded()
-// and WhyNotLoaded()) is not the driver library the test needs: it fails under
-// ctest, and is skipped when the test program is run by hand.
-#define REQUIRE_DRIVER(library)                                                                    \
-    if ((library).Loaded()) {                                                                      \
-    } else if (DriverLibraryIsRequired())                                                          \
-        FAIL() << (library).WhyNotLoaded();                                                        \
-    else                                                                                           \
-        GTEST_SKIP() << (library).WhyNotLoaded()

@@ -1,32 +1,15 @@
 #pragma once
 
 #include "framework/dialog.h"
+#include "support/dialog_screen.h"
 
-#include <QAbstractButton>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
-#include <functional>
 
-// Runs the dialog modally and calls whileOpen once its loop runs. A dialog that
-// whileOpen left open is cancelled, so a failed expectation cannot hang a test.
-inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& whileOpen) {
-    QTimer::singleShot(0, [&dialog, whileOpen] {
-        whileOpen();
-        if (dialog.GetSafeHwnd() != nullptr && dialog.GetSafeHwnd()->isVisible()) {
-            dialog.EndDialog(IDCANCEL);
-        }
-    });
-    return dialog.DoModal();
-}
-
+// The Qt widget behind a dialog's control, for what only Qt tests look at.
 template <class Widget> Widget* ControlWidget(const CDialog& dialog, int id) {
     const CWnd* item = dialog.GetDlgItem(id);
     return item == nullptr ? nullptr : qobject_cast<Widget*>(item->GetSafeHwnd());
-}
-
-inline void ClickButton(const CDialog& dialog, int id) {
-    ControlWidget<QAbstractButton>(dialog, id)->click();
 }
 
 inline QString FieldText(const CDialog& dialog, int id) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "support/recorded_boxes.h"
 #include "support/running_reader.h"
 

@@ -2,12 +2,13 @@
 
 #include "measure/poll_timer.h"
 #include "res/resource.h"
-#include "support/modal.h"
+#include "support/dialog_screen.h"
 #include "support/simulated_instrument.h"
 #include "ui/reader_dlg.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
+#include <chrono>
+#include <cstdint>
+#include <string>
 
 // Uses an open main dialog as a user would and ticks its poll timer, with the
 // simulated instrument's clock standing in for the passing seconds.
@@ -31,11 +32,10 @@ public:
             Tick();
         }
     }
-    void TypeInterval(const char* text) const {
-        qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(IDC_INTERVAL)->GetSafeHwnd())->setText(text);
-    }
-    QString Text(int id) const { return FieldText(m_dlg, id); }
-    bool Enabled(int id) const { return m_dlg.GetDlgItem(id)->GetSafeHwnd()->isEnabled(); }
+    void TypeInterval(const std::string& text) const { TypeText(m_dlg, IDC_INTERVAL, text); }
+    std::string Text(int id) const { return ControlText(m_dlg, id); }
+    bool Enabled(int id) const { return ::Enabled(m_dlg, id); }
+    bool Checked(int id) const { return ::Checked(m_dlg, id); }
 
 private:
     CReaderDlg& m_dlg;

@@ -10,6 +10,9 @@ build=$(realpath "$1")
 source "$(dirname "$0")/wine_session.sh"
 cd "$build/tests/windows"
 report="$session_folder/report.xml"
+# The simulated instrument lies beside the tests: a test that does not find it
+# fails, as under ctest.
+export READER_TESTS_REQUIRE_DRIVER=1
 wine explorer /desktop=tests,1024x768 reader_windows_tests.exe --gtest_brief=1 \
     --gtest_output="xml:$(win_path "$report")"
 grep -q '<testsuites tests="[1-9][0-9]*" failures="0" disabled="0" errors="0"' "$report" || {
