@@ -16,8 +16,12 @@ DescriptorWriter::~DescriptorWriter() {
     }
 }
 
+QString SystemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 void DescriptorWriter::Fail() {
-    setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    setErrorString(SystemReason());
 }
 
 bool DescriptorWriter::SyncAndClose() {

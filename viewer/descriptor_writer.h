@@ -7,6 +7,9 @@
 // yet or whose reader is behind, after a moment of waiting; false gives up.
 using WaitForTarget = std::function<bool()>;
 
+// The system's reason for the last call that failed, as errno tells it.
+QString SystemReason();
+
 // Writes every byte to an open file descriptor, or fails with the system's
 // reason, by the file's bytes rather than by a Qt name of it. Without wait it
 // blocks as the descriptor does; with wait, a descriptor that is not ready
@@ -32,7 +35,7 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    // The system's reason for the last call that failed.
+    // Keeps the system's reason for the last call that failed.
     void Fail();
 
     int m_descriptor;

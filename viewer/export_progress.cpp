@@ -5,8 +5,16 @@
 #include <QEventLoop>
 #include <QTimer>
 
+namespace {
+
+QString WritingText(const QString& target) {
+    return ExportProgress::tr("Writing %1...").arg(target);
+}
+
+} // namespace
+
 ExportProgress::ExportProgress(QWidget* parent, const QString& target)
-    : m_dialog(tr("Writing %1...").arg(target), tr("Cancel"), 0, LoadProgress::kScale, parent),
+    : m_dialog(WritingText(target), tr("Cancel"), 0, LoadProgress::kScale, parent),
       m_target(target) {
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setMinimumDuration(static_cast<int>(LoadProgress::kShowAfter.count()));
@@ -16,7 +24,7 @@ ExportProgress::ExportProgress(QWidget* parent, const QString& target)
 bool ExportProgress::Wrote(std::size_t done, std::size_t total) {
     if (m_waiting) {
         m_waiting = false;
-        m_dialog.setLabelText(tr("Writing %1...").arg(m_target));
+        m_dialog.setLabelText(WritingText(m_target));
         m_dialog.setRange(0, LoadProgress::kScale);
     }
     m_dialog.setValue(static_cast<int>(done * LoadProgress::kScale / total));

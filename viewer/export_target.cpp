@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +51,7 @@ ExportResult Failed(QString* reason, const QString& why) {
 }
 
 ExportResult FailedBySystem(QString* reason) {
-    return Failed(reason, QString::fromLocal8Bit(std::strerror(errno)));
+    return Failed(reason, SystemReason());
 }
 
 ExportResult WriteOpened(DescriptorWriter& device, const ExportWriter& write, QString* reason) {
