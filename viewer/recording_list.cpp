@@ -62,6 +62,8 @@ void RecordingList::Show(const RecordingFile& file) {
     clearSelection();
     if (rowCount() > 0) {
         selectRow(rowCount() - 1);
+        // The newest recording is the one plotted, so it is the row in sight.
+        scrollToBottom();
     } else {
         emit itemSelectionChanged();
     }

@@ -83,7 +83,13 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
     ASSERT_TRUE(loaded.wait(150'000));
     EXPECT_FALSE(window.findChild<LoadProgress*>()->isVisible());
-    EXPECT_EQ(window.Recordings()->rowCount(), (kReadings + kReadingsPerDay - 1) / kReadingsPerDay);
+    RecordingList& list = *window.Recordings();
+    const int days = (kReadings + kReadingsPerDay - 1) / kReadingsPerDay;
+    EXPECT_EQ(list.rowCount(), days);
+    // The newest recording, the one plotted, is the row the list shows.
+    EXPECT_EQ(list.Chosen(), std::vector<std::size_t>{static_cast<std::size_t>(days - 1)});
+    EXPECT_TRUE(list.viewport()->rect().contains(
+        list.visualRect(list.model()->index(days - 1, 0)).center()));
     EXPECT_EQ(window.Source()->File().readings.size(), static_cast<std::size_t>(kReadings));
 }
 
