@@ -7,9 +7,11 @@
 #include "instrument/reply.h"
 #include "instrument/usb_description.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -128,32 +130,107 @@ std::string InstrumentSession::ListedSerialNumber(const std::string& description
 
 InstrumentSession::Tick InstrumentSession::Poll() {
     if (!m_awaitingReply) {
-        m_driver.Purge(m_handle, FT_PURGE_RX);
-        const FT_STATUS sent = SendMeasureCommand();
-        if (!CommandWentOut(sent)) {
-            return Failed(StatusText("FT_Write", sent));
-        }
-        m_awaitingReply = true;
+        return SendNextCommand();
+    }
+    FT_DWORD queued = 0;
+    if (auto failed = Queued(queued)) {
+        return Failed(*failed);
+    }
+    // Read only a whole reply, so the loop never waits for the instrument.
+    Tick tick =
+        FollowAwaitedTick(DecideAwaitedTick(queued, m_noReplyTicks, m_partialReplyBytes), queued);
+    // A reply that came late is followed by the next command at once.
+    if (!m_awaitingReply && !tick.fault) {
+        Tick sent = SendNextCommand();
+        tick.fault = sent.fault;
+        tick.dataErrors += sent.dataErrors;
+    }
+    return tick;
+}
+
+InstrumentSession::Tick InstrumentSession::Look() {
+    if (!m_awaitingReply) {
         return {};
     }
     FT_DWORD queued = 0;
+    if (auto failed = Queued(queued)) {
+        return Failed(*failed);
+    }
+    return queued >= MEASURE_REPLY_LEN ? TakeReply(queued) : Tick{};
+}
+
+std::optional<std::string> InstrumentSession::Queued(FT_DWORD& queued) {
     FT_DWORD transmitQueued = 0;
     FT_DWORD events = 0;
     if (const FT_STATUS s = m_driver.GetStatus(m_handle, &queued, &transmitQueued, &events);
         s != FT_OK) {
-        return Failed(StatusText("FT_GetStatus", s));
+        return StatusText("FT_GetStatus", s);
     }
-    // Read only a whole reply, so the loop never waits for the instrument.
-    return FollowAwaitedTick(DecideAwaitedTick(queued, m_noReplyTicks, m_partialReplyBytes));
+    return std::nullopt;
 }
 
-InstrumentSession::Tick InstrumentSession::FollowAwaitedTick(AwaitedTick next) {
+InstrumentSession::Tick InstrumentSession::SendNextCommand() {
+    Tick tick;
+    if (m_commandSentBefore) {
+        DropUnasked(tick);
+    } else {
+        // What was queued before the session's first command is no reply of its.
+        m_driver.Purge(m_handle, FT_PURGE_RX);
+    }
+    if (tick.fault) {
+        return tick;
+    }
+    const FT_STATUS sent = SendMeasureCommand();
+    if (!CommandWentOut(sent)) {
+        return Failed(StatusText("FT_Write", sent));
+    }
+    m_commandSentBefore = true;
+    m_awaitingReply = true;
+    return tick;
+}
+
+// Bytes that came while no command was outstanding answer one already answered
+// or given up: a reply sent twice or late, or noise. Each whole reply among them
+// is a reading lost; they are counted, and dropped before the next command, so
+// that its reply is not taken for them.
+void InstrumentSession::DropUnasked(Tick& tick) {
+    FT_DWORD queued = 0;
+    if (auto failed = Queued(queued)) {
+        tick.fault = failed;
+        return;
+    }
+    if (queued == 0) {
+        return;
+    }
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(queued, kLongestBacklog));
+    FT_DWORD returned = 0;
+    if (const FT_STATUS s =
+            m_driver.Read(m_handle, bytes.data(), static_cast<FT_DWORD>(bytes.size()), &returned);
+        s != FT_OK) {
+        tick.fault = StatusText("FT_Read", s);
+        return;
+    }
+    bytes.resize(std::min<std::size_t>(returned, bytes.size()));
+    const NewestReply newest = FindNewestReply(bytes);
+    const std::uint32_t replies =
+        static_cast<std::uint32_t>(newest.staleReplies + (newest.offset ? 1 : 0));
+    tick.dataErrors = std::max<std::uint32_t>(replies, 1);
+    tick.dataErrorKind = replies > 0 ? "a reply that came after its command was given up"
+                                     : "bytes that answer no command";
+    m_driver.Purge(m_handle, FT_PURGE_RX);
+}
+
+InstrumentSession::Tick InstrumentSession::FollowAwaitedTick(AwaitedTick next, FT_DWORD queued) {
     switch (next) {
     case AwaitedTick::TakeReply:
-        return TakeReply();
-    case AwaitedTick::DropAndResend:
+        return TakeReply(queued);
+    case AwaitedTick::DropAndResend: {
         DropReplyAndSendAgain();
-        break;
+        Tick tick;
+        tick.dataErrors = 1;
+        tick.dataErrorKind = "a reply cut short";
+        return tick;
+    }
     case AwaitedTick::Fault:
         return Failed("the instrument did not answer for " + std::to_string(m_noReplyTicks) +
                       " ticks");
@@ -163,31 +240,46 @@ InstrumentSession::Tick InstrumentSession::FollowAwaitedTick(AwaitedTick next) {
     return {};
 }
 
-InstrumentSession::Tick InstrumentSession::TakeReply() {
-    MeasurementReply reply{};
+InstrumentSession::Tick InstrumentSession::TakeReply(FT_DWORD queued) {
+    std::vector<std::uint8_t> bytes(ReplyReadLength(queued));
     FT_DWORD returned = 0;
-    if (const FT_STATUS s = m_driver.Read(m_handle, reply.data(), MEASURE_REPLY_LEN, &returned);
+    if (const FT_STATUS s =
+            m_driver.Read(m_handle, bytes.data(), static_cast<FT_DWORD>(bytes.size()), &returned);
         s != FT_OK) {
         return Failed(StatusText("FT_Read", s));
     }
     // A read can end early, and a driver can miscount: only a whole reply is
     // decoded, never the buffer's zeros.
-    if (returned != MEASURE_REPLY_LEN) {
-        return FollowAwaitedTick(DecideShortRead(m_noReplyTicks));
+    if (returned < MEASURE_REPLY_LEN || returned > bytes.size()) {
+        return FollowAwaitedTick(DecideShortRead(m_noReplyTicks), queued);
     }
     m_noReplyTicks = 0;
+    m_awaitingReply = false;
+    bytes.resize(returned);
     Tick tick;
-    const ParsedReply parsed = ParseReply(reply);
+    std::optional<std::size_t> offset = 0;
+    if (bytes.size() > MEASURE_REPLY_LEN) {
+        // Of replies queued one after the other only the newest answers the
+        // command last sent.
+        const NewestReply newest = FindNewestReply(bytes);
+        offset = newest.offset;
+        tick.dataErrors = static_cast<std::uint32_t>(newest.staleReplies + (offset ? 0 : 1));
+        tick.dataErrorKind =
+            offset ? "a reply queued behind a newer one" : "bytes that hold no whole reply";
+        m_driver.Purge(m_handle, FT_PURGE_RX);
+    }
+    if (!offset) {
+        return tick;
+    }
+    const ParsedReply parsed = ParseReply(
+        std::span<const std::uint8_t>(bytes).subspan(*offset).first<MEASURE_REPLY_LEN>());
     if (parsed.IsReading()) {
         tick.reading = InstrumentReading{parsed.celsius, parsed.ohms};
     }
     if (CallsForPurge(parsed)) {
-        tick.dataError = true;
+        ++tick.dataErrors;
+        tick.dataErrorKind = "a reply out of step with the line or damaged";
         m_driver.Purge(m_handle, FT_PURGE_RX);
-    }
-    const FT_STATUS sent = SendMeasureCommand();
-    if (!CommandWentOut(sent)) {
-        tick.fault = StatusText("FT_Write", sent);
     }
     return tick;
 }

@@ -89,7 +89,7 @@ bool CReaderDlg::CountTickOrTakeReply() {
     // Read only a whole reply, so this thread never waits for the instrument.
     const AwaitedTick next = DecideAwaitedTick(queued, g_nNoReplyTicks, m_nPartialReplyBytes);
     if (next == AwaitedTick::TakeReply) {
-        return TakeReply();
+        return TakeReply(queued);
     }
     FollowTickWithoutReply(next);
     return false;
@@ -114,30 +114,48 @@ void CReaderDlg::FollowTickWithoutReply(AwaitedTick next) {
     }
 }
 
-// Reads one reply, and only one: bytes beyond it begin the next. False when the
-// tick ends without a reply to show.
-bool CReaderDlg::TakeReply() {
+// Reads one reply, and only one: bytes beyond it begin the next, unless a second
+// reply is queued behind it. False when the tick ends without a reply to show.
+bool CReaderDlg::TakeReply(FT_DWORD queued) {
     const std::int32_t ticksWithoutReply = g_nNoReplyTicks;
     g_bAwaitingReply = 0;
     g_nNoReplyTicks = 0;
-    MeasurementReply reply{};
+    m_receivedBytes.assign(ReplyReadLength(queued), 0);
     FT_DWORD returned = 0;
-    if (Read(reply.data(), MEASURE_REPLY_LEN, &returned) != FT_OK) {
+    if (Read(m_receivedBytes.data(), static_cast<FT_DWORD>(m_receivedBytes.size()), &returned) !=
+        FT_OK) {
         HaltRun("Tesk Varnol, No Present! USB Connected?");
         return false;
     }
     // A read can end early when its timeout runs out, and a driver can miscount:
     // only a whole reply counted as read is decoded, never the buffer's zeros.
-    if (returned != MEASURE_REPLY_LEN) {
+    if (returned < MEASURE_REPLY_LEN || returned > m_receivedBytes.size()) {
         g_bAwaitingReply = 1;
         g_nNoReplyTicks = ticksWithoutReply;
         FollowTickWithoutReply(DecideShortRead(g_nNoReplyTicks));
         return false;
     }
-    DecodeReply(reply);
-    ResyncAfterDataError(reply);
+    const std::span<const std::uint8_t> received(m_receivedBytes.data(), returned);
+    if (received.size() == MEASURE_REPLY_LEN) {
+        const ReplyBytes reply = received.first<MEASURE_REPLY_LEN>();
+        DecodeReply(reply);
+        ResyncAfterDataError(reply);
+    } else {
+        TakeNewestReply(received);
+    }
     g_bReplyHandled = 1;
     return true;
+}
+
+// Of replies queued one after the other the older ones answer commands sent
+// before the last, and would be shown and recorded a tick late; what follows
+// the newest is dropped too. Bytes that hold no whole reply are shown as the
+// newest 24 of them show.
+void CReaderDlg::TakeNewestReply(std::span<const std::uint8_t> received) {
+    const NewestReply newest = FindNewestReply(received);
+    const std::size_t offset = newest.offset.value_or(received.size() - MEASURE_REPLY_LEN);
+    DecodeReply(received.subspan(offset).first<MEASURE_REPLY_LEN>());
+    Purge(FT_PURGE_RX);
 }
 
 // One command outstanding at a time: the next goes only once the last reply has

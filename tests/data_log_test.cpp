@@ -74,8 +74,10 @@ TEST_F(DataLog, RecThenEndWritesAHeaderAndAnEndLine) {
     EXPECT_EQ(FileBytes(), kHeader + kEnd);
 }
 
+// The first run's reply, still on its way when the second Start purged, is
+// stale behind the reply to the second run's command: only that one is taken.
 TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
-    QueueReadings(1);
+    QueueReadings(2);
     Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_STOP);
@@ -88,7 +90,7 @@ TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
         EXPECT_FALSE(reader.Enabled(IDC_REC));
         EXPECT_FALSE(reader.Enabled(IDC_END));
     });
-    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + kEnd);
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(2) + kEnd);
 }
 
 TEST_F(DataLog, ExitEndsARecordingAndClosesTheFile) {

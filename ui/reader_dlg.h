@@ -8,6 +8,8 @@
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The reader's main dialog: the whole user interface and the owner of the
 // per-window state. Logic changes the bound members, then copies them to the
@@ -101,7 +103,8 @@ private:
     FT_DWORD QueuedReplyBytes();
     bool RunEndedWhileThisTickWaited() const;
     void FollowTickWithoutReply(AwaitedTick next);
-    bool TakeReply();
+    bool TakeReply(FT_DWORD queued);
+    void TakeNewestReply(std::span<const std::uint8_t> received);
     void SendNextCommand();
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
@@ -119,6 +122,8 @@ private:
     // Bytes of an incomplete reply queued at the last tick; 0 once a command goes
     // out.
     FT_DWORD m_nPartialReplyBytes = 0;
+    // What the last read brought: a reply, or a backlog of them.
+    std::vector<std::uint8_t> m_receivedBytes;
     // A write to the data file failed and has not been reported yet.
     bool m_bWriteFailed = false;
     // This recording's write failure has been reported.
