@@ -3,30 +3,22 @@
 // The simulated instrument as a program behind a pseudo-terminal, logging what
 // it sends (sim/tty_instrument_main.cpp).
 
-#include <QProcess>
-#include <QStringList>
+#include "ground_truth/child_process.h"
+
+#include <memory>
 #include <string>
+#include <vector>
 
 class InstrumentProcess {
 public:
-    ~InstrumentProcess() { Stop(); }
-
-    // Starts it and waits for its terminal; empty when it did not start.
-    std::string Start(const QStringList& arguments) {
-        m_process.start(TTY_INSTRUMENT_PATH, arguments);
-        if (!m_process.waitForReadyRead(10000)) {
-            return {};
-        }
-        return m_process.readLine().trimmed().toStdString();
+    // Starts it and answers its terminal; empty when it did not start.
+    std::string Start(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), TTY_INSTRUMENT_PATH);
+        m_process = std::make_unique<ChildProcess>(arguments);
+        return m_process->ReadLine();
     }
-    bool Running() { return m_process.state() != QProcess::NotRunning; }
-    void Stop() {
-        if (Running()) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
+    bool Running() const { return m_process != nullptr && m_process->Running(); }
 
 private:
-    QProcess m_process;
+    std::unique_ptr<ChildProcess> m_process;
 };

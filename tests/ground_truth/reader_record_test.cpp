@@ -78,11 +78,11 @@ class ReaderOverABadLine : public ::testing::TestWithParam<LineFaultCase> {
 protected:
     void SetUp() override {
         REQUIRE_DRIVER(driver);
-        QStringList arguments{"--counting", "--think-ms", QString::number(kThinkMs), "--log",
-                              QString::fromStdString(m_log.string())};
+        std::vector<std::string> arguments{"--counting", "--think-ms", std::to_string(kThinkMs),
+                                           "--log", m_log.string()};
         if (!GetParam().fault.empty()) {
-            arguments << "--fault" << QString::fromStdString(GetParam().fault) << "--at"
-                      << QString::number(kFaultAtCommand);
+            arguments.insert(arguments.end(), {"--fault", GetParam().fault, "--at",
+                                               std::to_string(kFaultAtCommand)});
         }
         const std::string farSide = m_instrument.Start(arguments);
         ASSERT_FALSE(farSide.empty());
