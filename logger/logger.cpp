@@ -23,6 +23,7 @@ std::string Count(std::uint64_t count, const char* one, const char* many) {
 Logger::Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file, Clock clock)
     : m_settings(std::move(settings)), m_driver(driver), m_file(file), m_clock(std::move(clock)) {
     m_status.serialNumber = m_settings.serialNumber;
+    m_status.interval = m_settings.interval;
     m_status.activity =
         "waiting for instrument " + (m_settings.serialNumber.empty()
                                          ? "\"" + std::string(kUsbDescription) + "\""

@@ -30,6 +30,8 @@ struct LoggerStatus {
     std::string serialNumber;
     // What the logger is doing, in a few words for systemctl status.
     std::string activity;
+    // How often a reading is asked for.
+    std::chrono::milliseconds interval{0};
     std::optional<InstrumentReading> lastReading;
     WallTime lastReadingTime;
     bool up = false;

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <iostream>
-#include <netinet/in.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -162,10 +162,9 @@ public:
         };
         outcome.check.faultAsked = Faulty();
         outcome.check.dataErrorsSaid = served ? DataErrorsServed(served->body) : 0;
-        outcome.check.outageSaid =
-            outcome.journal.find("lost the instrument") != std::string::npos;
-        outcome.verdict = CheckRecord(ReadSentLog(Log()), LoggedRows(m_folder / "data"),
-                                      outcome.check);
+        outcome.check.outageSaid = outcome.journal.find("lost the instrument") != std::string::npos;
+        outcome.verdict =
+            CheckRecord(ReadSentLog(Log()), LoggedRows(m_folder / "data"), outcome.check);
         if (!served) {
             outcome.setUpFailure = "the metrics were not served";
         }
@@ -205,7 +204,8 @@ private:
 
 TEST(LoggerOverBadLines, RecordsOnlyWhatWasSentOnTimeAndSaysWhatItLost) {
     const std::vector<LineFaultCase> cases = LineFaultCases();
-    const fs::path root = fs::temp_directory_path() / ("logger-bad-lines-" + std::to_string(getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("logger-bad-lines-" + std::to_string(getpid()));
     std::vector<CaseOutcome> outcomes(cases.size());
     std::atomic<std::size_t> next = 0;
     std::vector<std::thread> workers;
@@ -223,7 +223,8 @@ TEST(LoggerOverBadLines, RecordsOnlyWhatWasSentOnTimeAndSaysWhatItLost) {
         SCOPED_TRACE(cases[i].name);
         const CaseOutcome& outcome = outcomes[i];
         EXPECT_EQ(outcome.setUpFailure, "");
-        EXPECT_TRUE(outcome.verdict.Holds()) << outcome.verdict << "\njournal:\n" << outcome.journal;
+        EXPECT_TRUE(outcome.verdict.Holds()) << outcome.verdict << "\njournal:\n"
+                                             << outcome.journal;
         EXPECT_EQ(outcome.check.outageSaid, cases[i].outage) << outcome.journal;
         if (outcome.check.dataErrorsSaid > 0) {
             EXPECT_NE(outcome.journal.find("dropped"), std::string::npos) << outcome.journal;

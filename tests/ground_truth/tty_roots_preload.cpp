@@ -21,7 +21,8 @@ namespace {
     if (driver == nullptr) {
         return;
     }
-    if (auto setRoots = reinterpret_cast<decltype(&tvtty_set_roots)>(dlsym(driver, "tvtty_set_roots"))) {
+    if (auto setRoots =
+            reinterpret_cast<decltype(&tvtty_set_roots)>(dlsym(driver, "tvtty_set_roots"))) {
         setRoots(sysfs, dev, system);
     }
 }
