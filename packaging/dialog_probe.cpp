@@ -1,11 +1,14 @@
-// Loaded into the reader with LD_PRELOAD by the package's check. It reads the
-// main dialog as an accessibility client would: once the Device Status field
-// holds a text, it prints that text and whether Start is enabled, and ends the
-// program. A message box shown instead is printed, and ends it with status 1.
+// Loaded into the reader with LD_PRELOAD by the package's check. It uses the
+// main dialog as a user would, through the accessibility interface: every
+// message box is printed and answered with OK; once the Device Status field holds
+// a text, it prints that text and whether Start is enabled, then presses Start
+// and REC (whether enabled or not, as a user may), and after a few readings'
+// time Exit, which ends the program.
 
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +16,11 @@
 namespace {
 
 constexpr std::chrono::milliseconds kPollPeriod{50};
+// A press is a click shown on the screen, which takes a tenth of a second: the
+// next one waits until it has taken effect.
+constexpr std::chrono::milliseconds kPressTime{500};
+// Time for at least two of the once-a-second readings.
+constexpr std::chrono::milliseconds kRecordingTime{3000};
 
 QAccessibleInterface* Find(QAccessibleInterface* node, QAccessible::Role role,
                            const QString& name) {
@@ -30,37 +38,53 @@ QAccessibleInterface* Find(QAccessibleInterface* node, QAccessible::Role role,
     return nullptr;
 }
 
+QAccessibleInterface* Button(const QString& name) {
+    return Find(QAccessible::queryAccessibleInterface(qApp), QAccessible::PushButton, name);
+}
+
+void Press(const QString& name) {
+    if (QAccessibleInterface* button = Button(name); button != nullptr) {
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+}
+
 void Report(const QString& line) {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
 
-// Polled, as the dialog's initialisation runs before any event reaches us.
-void Poll(QTimer& timer) {
-    if (const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        timer.stop();
+// Polled, as the dialog's initialisation runs, and shows its boxes, before any
+// event reaches us. Returns whether the dialog has been read.
+bool Poll() {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         Report("Message box: " + box->text());
-        QCoreApplication::exit(1);
-        return;
+        box->button(QMessageBox::Ok)->click();
+        return false;
     }
-    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
     const QAccessibleInterface* status =
-        Find(application, QAccessible::EditableText, QStringLiteral("Device Status"));
+        Find(QAccessible::queryAccessibleInterface(qApp), QAccessible::EditableText,
+             QStringLiteral("Device Status"));
     if (status == nullptr || status->text(QAccessible::Value).isEmpty()) {
-        return;
+        return false;
     }
-    timer.stop();
-    const QAccessibleInterface* start =
-        Find(application, QAccessible::PushButton, QStringLiteral("Start"));
+    const QAccessibleInterface* start = Button(QStringLiteral("Start"));
     Report("Device Status: " + status->text(QAccessible::Value));
     Report(QStringLiteral("Start: ") +
            (start != nullptr && !start->state().disabled ? "enabled" : "disabled"));
-    QCoreApplication::exit(0);
+    return true;
 }
 
 void StartProbe() {
     auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [timer] { Poll(*timer); });
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (!Poll()) {
+            return;
+        }
+        timer->stop();
+        Press(QStringLiteral("Start"));
+        QTimer::singleShot(kPressTime, [] { Press(QStringLiteral("REC")); });
+        QTimer::singleShot(kPressTime + kRecordingTime, [] { Press(QStringLiteral("Exit")); });
+    });
     timer->start(kPollPeriod);
 }
 
