@@ -4,14 +4,18 @@
 
 AwaitedTick DecideAwaitedTick(std::size_t queued, std::int32_t& noReplyTicks,
                               std::uint32_t& partialReplyBytes) {
-    if (queued >= MEASURE_REPLY_LEN) {
-        return AwaitedTick::TakeReply;
-    }
+    return queued >= MEASURE_REPLY_LEN
+               ? AwaitedTick::TakeReply
+               : DecideTickWithoutWholeReply(queued, noReplyTicks, partialReplyBytes);
+}
+
+AwaitedTick DecideTickWithoutWholeReply(std::size_t received, std::int32_t& noReplyTicks,
+                                        std::uint32_t& partialReplyBytes) {
     if (++noReplyTicks > MAX_NO_REPLY_TICKS) {
         return AwaitedTick::Fault;
     }
-    if (queued == 0 || queued > partialReplyBytes) {
-        partialReplyBytes = static_cast<std::uint32_t>(queued);
+    if (received == 0 || received > partialReplyBytes) {
+        partialReplyBytes = static_cast<std::uint32_t>(received);
         return AwaitedTick::Wait;
     }
     return AwaitedTick::DropAndResend;

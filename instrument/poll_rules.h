@@ -34,6 +34,11 @@ enum class AwaitedTick {
 AwaitedTick DecideAwaitedTick(std::size_t queued, std::int32_t& noReplyTicks,
                               std::uint32_t& partialReplyBytes);
 
+// The same for a program that keeps the bytes it reads until they hold a whole
+// reply: a tick at which the `received` bytes hold none.
+AwaitedTick DecideTickWithoutWholeReply(std::size_t received, std::int32_t& noReplyTicks,
+                                        std::uint32_t& partialReplyBytes);
+
 // What follows a read that ended short of a whole reply (its timeout ran out, or
 // the driver miscounted): a tick without a reply, the rest dropped and the
 // command sent again.

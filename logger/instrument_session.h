@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct InstrumentReading {
     double celsius = 0.0;
@@ -61,17 +62,20 @@ private:
     std::string ListedSerialNumber(const std::string& wanted) const;
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
-    Tick FollowAwaitedTick(AwaitedTick next, FT_DWORD queued);
-    Tick TakeReply(FT_DWORD queued);
     Tick SendNextCommand();
     void DropUnasked(Tick& tick);
     std::optional<std::string> Queued(FT_DWORD& queued);
+    std::optional<std::string> Receive();
+    bool TakeWholeReply(Tick& tick);
+    Tick FollowTickWithoutReply(AwaitedTick next);
 
     D2xxLibrary& m_driver;
     FT_HANDLE m_handle;
     std::string m_serialNumber;
     bool m_awaitingReply = false;
     bool m_commandSentBefore = false;
+    // What has come since the last command, until it holds a whole reply.
+    std::vector<std::uint8_t> m_received;
     std::int32_t m_noReplyTicks = 0;
     FT_DWORD m_partialReplyBytes = 0;
 };

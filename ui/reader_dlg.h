@@ -104,6 +104,8 @@ private:
     bool RunEndedWhileThisTickWaited() const;
     void FollowTickWithoutReply(AwaitedTick next);
     bool TakeReply(FT_DWORD queued);
+    enum class QueuedRead { Read, Miscounted, Failed };
+    QueuedRead ReadQueued(std::size_t count);
     void TakeNewestReply(std::span<const std::uint8_t> received);
     void SendNextCommand();
     FT_STATUS SendMeasureCommand();

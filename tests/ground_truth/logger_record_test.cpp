@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <regex>
@@ -41,6 +42,7 @@ constexpr std::int64_t kRowBoundUs = 100'000;
 constexpr std::int64_t kRowTruncationUs = 1'000;
 constexpr auto kMostTimeACaseTakes = 90s;
 constexpr std::size_t kCasesAtOnce = 16;
+constexpr int kPortAttempts = 5;
 
 int AnyFreePort() {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -134,16 +136,15 @@ public:
             return outcome;
         }
         m_devices.Add(0, kUsbDescription, "TV000001", farSide);
-        const int port = FreePort();
-        ChildProcess logger({LOGGER_PATH, "--data-dir", (m_folder / "data").string(), "--interval",
-                             "0.2", "--metrics", "127.0.0.1:" + std::to_string(port)},
-                            {"LD_PRELOAD=" TTY_ROOTS_PRELOAD_PATH,
-                             "TVTTY_TEST_SYSFS=" + m_devices.SysfsRoot(),
-                             "TVTTY_TEST_DEV=" + m_devices.DevRoot(),
-                             "TVTTY_TEST_SYSTEM=" + m_devices.SystemRoot()},
-                            (m_folder / "journal").string());
+        int port = 0;
+        std::unique_ptr<ChildProcess> logger;
+        // A port another test took meanwhile ends the logger at start: another one.
+        for (int attempt = 0; attempt < kPortAttempts && !Serving(logger.get(), port); ++attempt) {
+            port = FreePort();
+            logger = StartLogger(port);
+        }
         const auto deadline = std::chrono::steady_clock::now() + kMostTimeACaseTakes;
-        while (std::chrono::steady_clock::now() < deadline && logger.Running() &&
+        while (std::chrono::steady_clock::now() < deadline && logger->Running() &&
                ReadingsSentAfterFault(ReadSentLog(Log()), Faulty()) < kReadingsAfterFault) {
             std::this_thread::sleep_for(50ms);
             if (!m_instrument.Running()) {
@@ -154,7 +155,7 @@ public:
         std::this_thread::sleep_for(2 * std::chrono::microseconds(kRowBoundUs));
         httplib::Client metrics("127.0.0.1", port);
         const auto served = metrics.Get("/metrics");
-        logger.Stop();
+        logger->Stop();
         outcome.journal = FileText(m_folder / "journal");
         outcome.check.datedWithinBound = [](const RecordedReading& row, const SentReading& reply) {
             return row.dated >= reply.firstByte - kRowTruncationUs &&
@@ -173,6 +174,34 @@ public:
 
 private:
     fs::path Log() const { return m_folder / "sent.log"; }
+
+    std::unique_ptr<ChildProcess> StartLogger(int port) const {
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{LOGGER_PATH, "--data-dir", (m_folder / "data").string(),
+                                     "--interval", "0.2", "--metrics",
+                                     "127.0.0.1:" + std::to_string(port)},
+            std::vector<std::string>{"LD_PRELOAD=" TTY_ROOTS_PRELOAD_PATH,
+                                     "TVTTY_TEST_SYSFS=" + m_devices.SysfsRoot(),
+                                     "TVTTY_TEST_DEV=" + m_devices.DevRoot(),
+                                     "TVTTY_TEST_SYSTEM=" + m_devices.SystemRoot()},
+            (m_folder / "journal").string());
+    }
+
+    // Waits until the logger answers a scrape; false once it has ended instead.
+    static bool Serving(ChildProcess* logger, int port) {
+        if (logger == nullptr) {
+            return false;
+        }
+        httplib::Client metrics("127.0.0.1", port);
+        metrics.set_connection_timeout(std::chrono::milliseconds(200));
+        while (logger->Running()) {
+            if (metrics.Get("/metrics")) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
     bool Faulty() const { return !m_case.fault.empty(); }
 
     std::vector<std::string> InstrumentArguments(std::uint64_t firstCommand) const {
