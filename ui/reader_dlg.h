@@ -8,6 +8,7 @@
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
+#include <optional>
 
 // The reader's main dialog: the whole user interface and the owner of the
 // per-window state. Logic changes the bound members, then copies them to the
@@ -21,7 +22,8 @@
 //   device/device_detection.cpp  DetectDevice, OpenDevice, IdentifyDevice
 //   measure/run_control.cpp      OnStart, OnStop, OnExit and the poll cycle
 //   measure/reply_decoding.cpp   DecodeReply, ShowReading
-//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading
+//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading,
+//                                CloseDataFile
 class CReaderDlg : public CDialog {
 public:
     explicit CReaderDlg(CWnd* parent = nullptr);
@@ -111,6 +113,7 @@ private:
     void ShowReading(const ParsedReply& reading, std::string_view resistanceText);
 
     void OpenDataFile();
+    void CloseDataFile();
     void EndRecording();
     void LogReading(double celsius, double ohms);
     void WriteData(const CString& text);
@@ -119,8 +122,10 @@ private:
     // Bytes of an incomplete reply queued at the last tick; 0 once a command goes
     // out.
     FT_DWORD m_nPartialReplyBytes = 0;
-    // A write to the data file failed and has not been reported yet.
-    bool m_bWriteFailed = false;
+    // Why no data file is open, once OpenDataFile or CloseDataFile has left none.
+    CString m_strNoDataFile;
+    // Why a write to the data file failed, until it is reported.
+    std::optional<CString> m_writeFailure;
     // This recording's write failure has been reported.
     bool m_bWriteFailureShown = false;
 };
