@@ -1,4 +1,5 @@
 #include "platform/data_file_writer.h"
+#include "support/file_size_limit.h"
 
 #include <cerrno>
 #include <csignal>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -93,13 +95,9 @@ TEST_F(DataFileWriterTest, AnEmptiedFileTakesAFailedWriteBackWithoutAHole) {
     std::ofstream(path) << "old\r\n";
     auto writer = DataFileWriter::Open(path, DataFileWriter::Mode::Truncate);
     ASSERT_NE(writer, nullptr);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 8;
-    setrlimit(RLIMIT_FSIZE, &limited);
+    std::optional<FileSizeLimit> full(8);
     const bool tooLong = writer->Write("0123456789\r\n");
-    setrlimit(RLIMIT_FSIZE, &previous);
+    full.reset();
     const bool next = writer->Write("0123\r\n");
 
     EXPECT_FALSE(tooLong);
