@@ -55,7 +55,7 @@ void CReaderDlg::OnExit() {
         GetDlgItem(IDC_REC)->EnableWindow(TRUE);
         GetDlgItem(IDC_END)->EnableWindow(FALSE);
     }
-    g_pDataFile.reset();
+    CloseDataFile();
     ReportWriteFailure();
     OnOK();
 }

@@ -3,15 +3,18 @@
 // message box is printed and answered with OK; once the Device Status field holds
 // a text, it prints that text and whether Start is enabled, then presses Start
 // and REC (whether enabled or not, as a user may), and after a few readings'
-// time Exit, which ends the program.
+// time (DIALOG_PROBE_RECORD_SECONDS, 3 unless set) END and Exit, which ends the
+// program.
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -20,7 +23,7 @@ constexpr std::chrono::milliseconds kPollPeriod{50};
 // next one waits until it has taken effect.
 constexpr std::chrono::milliseconds kPressTime{500};
 // Time for at least two of the once-a-second readings.
-constexpr std::chrono::milliseconds kRecordingTime{3000};
+constexpr int kRecordingSeconds = 3;
 
 QAccessibleInterface* Find(QAccessibleInterface* node, QAccessible::Role role,
                            const QString& name) {
@@ -53,12 +56,21 @@ void Report(const QString& line) {
     std::fflush(stdout);
 }
 
+// Answers a box that is open; true when there was one.
+bool AnswerBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        return false;
+    }
+    Report("Message box: " + box->text());
+    box->button(QMessageBox::Ok)->click();
+    return true;
+}
+
 // Polled, as the dialog's initialisation runs, and shows its boxes, before any
 // event reaches us. Returns whether the dialog has been read.
-bool Poll() {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Report("Message box: " + box->text());
-        box->button(QMessageBox::Ok)->click();
+bool ReadDialog() {
+    if (AnswerBox()) {
         return false;
     }
     const QAccessibleInterface* status =
@@ -74,16 +86,28 @@ bool Poll() {
     return true;
 }
 
+int RecordingSeconds() {
+    const char* seconds = std::getenv("DIALOG_PROBE_RECORD_SECONDS");
+    return seconds != nullptr ? std::atoi(seconds) : kRecordingSeconds;
+}
+
 void StartProbe() {
     auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (!Poll()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, read = false]() mutable {
+        // Once the dialog is read, only the boxes its buttons bring are answered.
+        if (read) {
+            AnswerBox();
             return;
         }
-        timer->stop();
+        read = ReadDialog();
+        if (!read) {
+            return;
+        }
+        const auto recording = std::chrono::seconds(RecordingSeconds());
         Press(QStringLiteral("Start"));
         QTimer::singleShot(kPressTime, [] { Press(QStringLiteral("REC")); });
-        QTimer::singleShot(kPressTime + kRecordingTime, [] { Press(QStringLiteral("Exit")); });
+        QTimer::singleShot(kPressTime + recording, [] { Press(QStringLiteral("END")); });
+        QTimer::singleShot(2 * kPressTime + recording, [] { Press(QStringLiteral("Exit")); });
     });
     timer->start(kPollPeriod);
 }

@@ -8,6 +8,7 @@
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,7 +24,8 @@
 //   device/device_detection.cpp  DetectDevice, OpenDevice, IdentifyDevice
 //   measure/run_control.cpp      OnStart, OnStop, OnExit and the poll cycle
 //   measure/reply_decoding.cpp   DecodeReply, ShowReading
-//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading
+//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading,
+//                                CloseDataFile
 class CReaderDlg : public CDialog {
 public:
     explicit CReaderDlg(CWnd* parent = nullptr);
@@ -116,6 +118,7 @@ private:
     void ShowReading(const ParsedReply& reading, std::string_view resistanceText);
 
     void OpenDataFile();
+    void CloseDataFile();
     void EndRecording();
     void LogReading(double celsius, double ohms);
     void WriteData(const CString& text);
@@ -126,8 +129,10 @@ private:
     FT_DWORD m_nPartialReplyBytes = 0;
     // What the last read brought: a reply, or a backlog of them.
     std::vector<std::uint8_t> m_receivedBytes;
-    // A write to the data file failed and has not been reported yet.
-    bool m_bWriteFailed = false;
+    // Why no data file is open, once OpenDataFile or CloseDataFile has left none.
+    CString m_strNoDataFile;
+    // Why a write to the data file failed, until it is reported.
+    std::optional<CString> m_writeFailure;
     // This recording's write failure has been reported.
     bool m_bWriteFailureShown = false;
 };

@@ -130,6 +130,47 @@ check "the data file: old content, header, readings, end line" "
     [ \$(sed -n '3,\$p' '$data' | sed '\$d' | grep -vPcx '$reading') -eq 0 ] &&
     tail -n 1 '$data' | cmp -s - <(printf 'end recording\r\r\n')"
 
+# Two readers started in one folder: the first records; the second finds the file
+# held, says so at start and again at REC, and writes nothing; the first's file is
+# neither emptied nor interleaved, and grows on while the second runs.
+install_reader two_readers full
+two="$drive_c/two_readers"
+printf 'earlier block\r\r\n' >"$two/U_data.txt"
+(cd "$two" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+first_reader=$!
+wine "$remote" "$(win_path "$two/first.log")" boxes click:1000 sleep:1500 click:1012 sleep:2500 ||
+    true
+size_before_second=$(stat -c %s "$two/U_data.txt")
+(cd "$two" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+second_reader=$!
+wine "$remote" "$(win_path "$two/second.log")" box new click:1000 sleep:1500 click:1012 box state \
+    click:1013 click:1005 gone || true
+await_reader "$second_reader" "$two"
+size_after_second=$(stat -c %s "$two/U_data.txt")
+wine "$remote" "$(win_path "$two/first.log")" sleep:2000 click:1013 sleep:500 click:1005 gone || true
+await_reader "$first_reader" "$two"
+tr -d '\r' <"$two/second.log" >"$two/second_seen.log"
+held='C:\two_readers\U_data.txt: another reader records into it, or another program holds it'
+expect "the second reader: the file is held, said at start and at REC" "$two/second_seen.log" <<EXPECTED
+$(box "no icon" " can not open file -U_data.txt- to write
+$held")
+$(box "no icon" " can not write to file -U_data.txt-
+$held")
+status: TeskVarnol T1000    
+enabled: Start=0 Stop=1 REC=0 END=1 Exit=1
+EXPECTED
+check "the first reader's file: its old block, then one recording alone, grown throughout" "
+    [ ! -s '$two/first.log' ] &&
+    [ $size_after_second -gt $size_before_second ] &&
+    [ \$(stat -c %s '$two/U_data.txt') -gt $size_after_second ] &&
+    head -c 16 '$two/U_data.txt' | cmp -s - <(printf 'earlier block\r\r\n') &&
+    [ \$(grep -c '^Time' '$two/U_data.txt') -eq 1 ] &&
+    [ \$(grep -c '^end recording' '$two/U_data.txt') -eq 1 ] &&
+    sed -n 2p '$two/U_data.txt' | grep -q '^Time' &&
+    [ \$(sed -n '3,\$p' '$two/U_data.txt' | sed '\$d' | grep -Pcx '$reading') -ge 8 ] &&
+    [ \$(sed -n '3,\$p' '$two/U_data.txt' | sed '\$d' | grep -vPcx '$reading') -eq 0 ] &&
+    tail -n 1 '$two/U_data.txt' | cmp -s - <(printf 'end recording\r\r\n')"
+
 # The validation box at Start, after which the run goes on; the About box from
 # the window menu's command and from its masked neighbour, with readings going on
 # while it is open.
