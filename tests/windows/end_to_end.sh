@@ -156,7 +156,7 @@ $(box "no icon" " can not open file -U_data.txt- to write
 $held")
 $(box "no icon" " can not write to file -U_data.txt-
 $held")
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=0 Stop=1 REC=0 END=1 Exit=1
 EXPECTED
 check "the first reader's file: its old block, then one recording alone, grown throughout" "
