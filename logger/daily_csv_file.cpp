@@ -1,16 +1,21 @@
 #include "logger/daily_csv_file.h"
 
+#include "logger/data_folder.h"
 #include "logger/journal.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The open file is looked at again after this long: a file removed or
+// replaced costs the rows of a second at the most.
+constexpr std::chrono::seconds kCheckPeriod{1};
 
 // Three decimals, a point whatever the locale.
 void AppendValue(std::string& row, double value) {
@@ -24,7 +29,6 @@ std::string Reason(int error, const char* otherwise) {
     return error == 0 ? otherwise : std::strerror(error);
 }
 
-constexpr const char* kNotRegular = "not a regular file";
 constexpr const char* kNotWhole = "the row did not reach the disk whole";
 
 constexpr mode_t kPermissionBits = 07777;
@@ -35,15 +39,8 @@ std::string OctalMode(mode_t mode) {
     return text;
 }
 
-bool Exists(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
-}
-
-} // namespace
-
-std::string CsvRow(WallTime time, double celsius, double ohms) {
-    std::string row = Rfc3339LocalTime(time);
+std::string Row(const LocalTime& local, double celsius, double ohms) {
+    std::string row = Rfc3339LocalTime(local);
     row += ',';
     AppendValue(row, celsius);
     row += ',';
@@ -52,73 +49,80 @@ std::string CsvRow(WallTime time, double celsius, double ohms) {
     return row;
 }
 
-std::string DailyCsvFile::PathFor(WallTime time) const {
-    return (std::filesystem::path(m_folder) / DailyFileName(LocalDate(time))).string();
+} // namespace
+
+std::string CsvRow(WallTime time, double celsius, double ohms) {
+    return Row(ToLocalTime(time), celsius, ohms);
 }
 
-std::optional<std::string> DailyCsvFile::CheckWritable(WallTime now) {
-    struct stat folder {};
-    if (stat(m_folder.c_str(), &folder) != 0) {
-        return m_folder + ": " + std::strerror(errno);
+DailyCsvFile::~DailyCsvFile() {
+    if (m_folderDescriptor >= 0) {
+        close(m_folderDescriptor);
     }
-    if (!S_ISDIR(folder.st_mode)) {
-        return m_folder + ": " + std::strerror(ENOTDIR);
-    }
+}
+
+std::optional<std::string> DailyCsvFile::CheckWritable() {
     std::string why;
-    if (!OpenFor(now, why)) {
+    if (!OpenFolder(why)) {
         return why;
+    }
+    if (faccessat(m_folderDescriptor, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        return m_folder + ": " + std::strerror(errno);
     }
     return std::nullopt;
 }
 
-bool DailyCsvFile::OpenFor(WallTime time, std::string& why) {
-    const std::string date = LocalDate(time);
-    const std::string path = PathFor(time);
-    if (m_writer != nullptr && date == m_date) {
-        if (m_writer->IsNamedBy(path)) {
+bool DailyCsvFile::FolderStillThere() const {
+    struct stat named {};
+    return lstat(m_folder.c_str(), &named) == 0 && named.st_dev == m_folderDevice &&
+           named.st_ino == m_folderInode;
+}
+
+// The folder by its name, never through a link at its name; made when it is
+// missing.
+bool DailyCsvFile::OpenFolder(std::string& why) {
+    if (m_folderDescriptor >= 0) {
+        if (FolderStillThere()) {
             return true;
         }
-        SayWhatBecameOf(path);
+        close(m_folderDescriptor);
+        m_folderDescriptor = -1;
     }
-    m_writer.reset();
     if (!MakeFolderIfRemoved(why)) {
         return false;
     }
-    errno = 0;
-    std::unique_ptr<DataFileWriter> writer =
-        DataFileWriter::Open(path, DataFileWriter::Mode::Append);
-    if (writer == nullptr) {
-        why = path + ": " + Reason(errno, kNotRegular);
+    const int descriptor =
+        open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+        // A link at the folder's name is ELOOP, or ENOTDIR with O_DIRECTORY.
+        why = m_folder + ": " +
+              (errno == ELOOP ? std::string("a symbolic link stands there, not a folder")
+                              : std::string(std::strerror(errno)));
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
         return false;
     }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size == 0 &&
-        !writer->Write(std::string(kDailyCsvHeader) + std::string(kDailyCsvLineEnd))) {
-        why = path + ": " + Reason(errno, kNotWhole);
-        return false;
-    }
-    struct stat folder {};
-    if (stat(m_folder.c_str(), &folder) == 0) {
-        m_folderMode = folder.st_mode & kPermissionBits;
-    }
-    m_writer = std::move(writer);
-    m_date = date;
+    m_folderDescriptor = descriptor;
+    m_folderDevice = status.st_dev;
+    m_folderInode = status.st_ino;
+    m_folderMode = status.st_mode & kPermissionBits;
     return true;
 }
 
-// A removed folder is said by MakeFolderIfRemoved, which follows.
-void DailyCsvFile::SayWhatBecameOf(const std::string& path) const {
-    if (!Exists(m_folder)) {
-        return;
-    }
-    Report(Priority::Warning, Exists(path)
-                                  ? path + " was replaced by another file; writing to that one"
-                                  : path + " was removed; writing to it anew");
-}
-
+// Made as its parent's at first, and again with the mode it had once it was
+// opened and then removed.
 bool DailyCsvFile::MakeFolderIfRemoved(std::string& why) {
-    if (!m_folderMode || Exists(m_folder)) {
+    struct stat status {};
+    if (lstat(m_folder.c_str(), &status) == 0) {
+        return true;
+    }
+    if (!m_folderMode) {
+        if (auto unmade = MakeFolderLikeItsParent(m_folder)) {
+            why = *unmade;
+            return false;
+        }
         return true;
     }
     // mkdir() takes the umask off; chmod() does not.
@@ -133,13 +137,72 @@ bool DailyCsvFile::MakeFolderIfRemoved(std::string& why) {
     return true;
 }
 
-bool DailyCsvFile::Append(WallTime time, double celsius, double ohms, std::string& why) {
-    if (!OpenFor(time, why)) {
+bool DailyCsvFile::Ready(WallTime time, const LocalTime& local, std::string& why) {
+    const bool sameDay =
+        local.fields.tm_year == m_year && local.fields.tm_yday == m_dayOfYear && !m_name.empty();
+    if (m_writer != nullptr && sameDay && time >= m_checkedAt && time - m_checkedAt < kCheckPeriod) {
+        return true;
+    }
+    Change change = Change::None;
+    if (m_writer != nullptr && sameDay) {
+        m_checkedAt = time;
+        if (FolderStillThere() && m_writer->IsNamedIn(m_folderDescriptor, m_name)) {
+            return true;
+        }
+        // A removed folder is said when it is made again.
+        struct stat named {};
+        if (FolderStillThere()) {
+            change = fstatat(m_folderDescriptor, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                         ? Change::Replaced
+                         : Change::Removed;
+        }
+    }
+    m_writer.reset();
+    if (!sameDay) {
+        m_year = local.fields.tm_year;
+        m_dayOfYear = local.fields.tm_yday;
+        m_name = DailyFileName(LocalDate(local));
+        m_path = m_folder + "/" + m_name;
+    }
+    return Open(time, change, why);
+}
+
+bool DailyCsvFile::Open(WallTime time, Change change, std::string& why) {
+    if (!OpenFolder(why)) {
+        return false;
+    }
+    bool created = false;
+    std::string refused;
+    std::unique_ptr<DataFileWriter> writer =
+        DataFileWriter::OpenOwnFile(m_folderDescriptor, m_name, created, refused);
+    if (writer == nullptr) {
+        why = m_path + ": " + refused;
         return false;
     }
     errno = 0;
-    if (!m_writer->Write(CsvRow(time, celsius, ohms))) {
-        why = PathFor(time) + ": " + Reason(errno, kNotWhole);
+    if ((created || writer->Size() == 0) &&
+        !writer->Write(std::string(kDailyCsvHeader) + std::string(kDailyCsvLineEnd))) {
+        why = m_path + ": " + Reason(errno, kNotWhole);
+        return false;
+    }
+    if (change == Change::Replaced) {
+        Report(Priority::Warning, m_path + " was replaced by another file; writing to that one");
+    } else if (change == Change::Removed) {
+        Report(Priority::Warning, m_path + " was removed; writing to it anew");
+    }
+    m_writer = std::move(writer);
+    m_checkedAt = time;
+    return true;
+}
+
+bool DailyCsvFile::Append(WallTime time, double celsius, double ohms, std::string& why) {
+    const LocalTime local = ToLocalTime(time);
+    if (!Ready(time, local, why)) {
+        return false;
+    }
+    errno = 0;
+    if (!m_writer->Write(Row(local, celsius, ohms))) {
+        why = m_path + ": " + Reason(errno, kNotWhole);
         // Opened anew at the next row, so a header lost with the file comes back.
         m_writer.reset();
         return false;

@@ -1,10 +1,13 @@
 #pragma once
 
 // The logger's data, one file per local day in one folder: rows reach the disk
-// whole, one at a time. Before each row the open file is checked to still be
-// the one its path names: a file removed or replaced, or the folder removed, is
-// said once in the journal and the row goes to the path opened anew (the folder
-// made again with the mode it had).
+// whole, one at a time. Files are opened relative to the folder's descriptor
+// and never through a link: only a regular file with one link that the
+// logger's user owns is written to, and anything else planted at a day's name
+// is refused by name. At most once a second the open file is checked to
+// still be the one its name leads to: a file removed or replaced, or the
+// folder removed, is said once in the journal and the rows go to the name
+// opened anew (the folder made again with the mode it had).
 
 #include "instrument/daily_csv_format.h"
 #include "logger/local_time_text.h"
@@ -21,30 +24,47 @@ std::string CsvRow(WallTime time, double celsius, double ohms);
 class DailyCsvFile {
 public:
     explicit DailyCsvFile(std::string folder) : m_folder(std::move(folder)) {}
+    ~DailyCsvFile();
+    DailyCsvFile(const DailyCsvFile&) = delete;
+    DailyCsvFile& operator=(const DailyCsvFile&) = delete;
 
-    // Why rows cannot be written in the folder now, naming the path; nothing
-    // when they can. Creates the day's file.
-    std::optional<std::string> CheckWritable(WallTime now);
+    // Why rows cannot be written in the folder now, naming it; nothing when
+    // they can. Makes a missing folder with its parent's permissions less the
+    // umask; makes no file.
+    std::optional<std::string> CheckWritable();
 
     // Adds the row to the file of the row's day. False when it did not reach the
-    // disk; `why` then names the file and the system's reason.
+    // disk; `why` then names the file and the system's reason, or what stands
+    // at its name.
     bool Append(WallTime time, double celsius, double ohms, std::string& why);
 
     // The next row opens the file anew by its name: after a rename it starts a
     // new one.
     void Reopen() { m_writer.reset(); }
 
-    std::string PathFor(WallTime time) const;
+    // The file the last row went to, or was meant for.
+    const std::string& Path() const { return m_path; }
 
 private:
-    bool OpenFor(WallTime time, std::string& why);
-    void SayWhatBecameOf(const std::string& path) const;
+    enum class Change { None, Removed, Replaced };
+
+    bool Ready(WallTime time, const LocalTime& local, std::string& why);
+    bool OpenFolder(std::string& why);
+    bool FolderStillThere() const;
     bool MakeFolderIfRemoved(std::string& why);
+    bool Open(WallTime time, Change change, std::string& why);
 
     std::string m_folder;
-    // The folder's permissions when a file was last opened in it, for making it
-    // again.
+    int m_folderDescriptor = -1;
+    dev_t m_folderDevice = 0;
+    ino_t m_folderInode = 0;
+    // The folder's permissions when it was last opened, for making it again.
     std::optional<mode_t> m_folderMode;
-    std::string m_date;
+    // The day of the open file, as localtime gives it.
+    int m_year = -1;
+    int m_dayOfYear = -1;
+    std::string m_name;
+    std::string m_path;
     std::unique_ptr<DataFileWriter> m_writer;
+    WallTime m_checkedAt;
 };

@@ -5,18 +5,13 @@
 #include "instrument/identify.h"
 #include "instrument/poll_rules.h"
 #include "instrument/reply.h"
-#include "instrument/usb_description.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-// Room for any description or serial number the driver lists.
-constexpr std::size_t kListFieldSize = 64;
 // The most a look reads of a flooded line.
 constexpr std::size_t kLongestReceive = 1024 * 1024;
 
@@ -51,15 +46,11 @@ InstrumentSession::~InstrumentSession() {
 
 std::unique_ptr<InstrumentSession>
 InstrumentSession::Open(D2xxLibrary& driver, const std::string& serialNumber, std::string& why) {
-    const bool bySerial = !serialNumber.empty();
-    std::string key = bySerial ? serialNumber : std::string(kUsbDescription);
+    std::string key = serialNumber;
     FT_HANDLE handle = nullptr;
-    const FT_STATUS status = driver.OpenEx(
-        key.data(), bySerial ? FT_OPEN_BY_SERIAL_NUMBER : FT_OPEN_BY_DESCRIPTION, &handle);
+    const FT_STATUS status = driver.OpenEx(key.data(), FT_OPEN_BY_SERIAL_NUMBER, &handle);
     if (status != FT_OK) {
-        why = "no instrument " +
-              (bySerial ? "with serial number " + serialNumber : "described as \"" + key + "\"") +
-              " can be opened (status " + std::to_string(status) + ")";
+        why = "it cannot be opened (status " + std::to_string(status) + ")";
         return nullptr;
     }
     std::unique_ptr<InstrumentSession> session(new InstrumentSession(driver, handle));
@@ -71,7 +62,6 @@ InstrumentSession::Open(D2xxLibrary& driver, const std::string& serialNumber, st
         why = *failed;
         return nullptr;
     }
-    session->m_serialNumber = bySerial ? serialNumber : session->ListedSerialNumber(key);
     return session;
 }
 
@@ -103,31 +93,6 @@ std::optional<std::string> InstrumentSession::Identify() {
         return StatusText("FT_SetTimeouts", s);
     }
     return std::nullopt;
-}
-
-// The serial number of the first listed device with the description; empty
-// when the driver cannot list it.
-std::string InstrumentSession::ListedSerialNumber(const std::string& description) const {
-    FT_DWORD count = 0;
-    if (m_driver.ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK) {
-        return {};
-    }
-    for (FT_DWORD index = 0; index < count; ++index) {
-        std::array<char, kListFieldSize> field{};
-        void* byIndex = reinterpret_cast<void*>(static_cast<std::uintptr_t>(index));
-        if (m_driver.ListDevices(byIndex, field.data(),
-                                 FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION) != FT_OK ||
-            description != std::string(field.data(), strnlen(field.data(), field.size()))) {
-            continue;
-        }
-        field.fill('\0');
-        if (m_driver.ListDevices(byIndex, field.data(),
-                                 FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER) != FT_OK) {
-            return {};
-        }
-        return std::string(field.data(), strnlen(field.data(), field.size()));
-    }
-    return {};
 }
 
 InstrumentSession::Tick InstrumentSession::Poll() {

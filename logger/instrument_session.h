@@ -24,14 +24,10 @@ public:
     InstrumentSession(const InstrumentSession&) = delete;
     InstrumentSession& operator=(const InstrumentSession&) = delete;
 
-    // Opens the instrument by its USB description, or by the serial number when
-    // one is given, sets up the line and checks its name. Null when any step
-    // fails; `why` then says which.
+    // Opens the instrument by its USB serial number, sets up the line and
+    // checks its name. Null when any step fails; `why` then says which.
     static std::unique_ptr<InstrumentSession>
     Open(D2xxLibrary& driver, const std::string& serialNumber, std::string& why);
-
-    // What the driver lists for the open device; empty when it does not say.
-    const std::string& SerialNumber() const { return m_serialNumber; }
 
     struct Tick {
         std::optional<InstrumentReading> reading;
@@ -59,7 +55,6 @@ private:
 
     std::optional<std::string> SetUpLine();
     std::optional<std::string> Identify();
-    std::string ListedSerialNumber(const std::string& wanted) const;
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
     Tick SendNextCommand();
@@ -71,7 +66,6 @@ private:
 
     D2xxLibrary& m_driver;
     FT_HANDLE m_handle;
-    std::string m_serialNumber;
     bool m_awaitingReply = false;
     bool m_commandSentBefore = false;
     // What has come since the last command, until it holds a whole reply.

@@ -4,14 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
-
-struct LocalTime {
-    std::tm fields{};
-    long milliseconds = 0;
-};
-
-LocalTime ToLocal(WallTime time) {
+LocalTime ToLocalTime(WallTime time) {
     using namespace std::chrono;
     const auto sinceEpoch = time.time_since_epoch();
     auto seconds = duration_cast<std::chrono::seconds>(sinceEpoch);
@@ -28,10 +21,11 @@ LocalTime ToLocal(WallTime time) {
     return local;
 }
 
-} // namespace
-
 std::string Rfc3339LocalTime(WallTime time) {
-    const LocalTime local = ToLocal(time);
+    return Rfc3339LocalTime(ToLocalTime(time));
+}
+
+std::string Rfc3339LocalTime(const LocalTime& local) {
     const long offsetMinutes = local.fields.tm_gmtoff / 60;
     const long absolute = std::labs(offsetMinutes);
     char text[96];
@@ -43,7 +37,10 @@ std::string Rfc3339LocalTime(WallTime time) {
 }
 
 std::string LocalDate(WallTime time) {
-    const LocalTime local = ToLocal(time);
+    return LocalDate(ToLocalTime(time));
+}
+
+std::string LocalDate(const LocalTime& local) {
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.fields.tm_year + 1900,
                   local.fields.tm_mon + 1, local.fields.tm_mday);

@@ -1,18 +1,9 @@
 #include "logger/logger.h"
 
-#include "instrument/usb_description.h"
-#include "logger/journal.h"
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-std::string Seconds(std::chrono::milliseconds duration) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1000.0);
-    return text;
-}
 
 std::string Count(std::uint64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -24,10 +15,11 @@ Logger::Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file,
     : m_settings(std::move(settings)), m_driver(driver), m_file(file), m_clock(std::move(clock)) {
     m_status.serialNumber = m_settings.serialNumber;
     m_status.interval = m_settings.interval;
-    m_status.activity =
-        "waiting for instrument " + (m_settings.serialNumber.empty()
-                                         ? "\"" + std::string(kUsbDescription) + "\""
-                                         : m_settings.serialNumber);
+    m_status.activity = "waiting for instrument " + m_settings.serialNumber;
+}
+
+void Logger::Say(Priority priority, const std::string& message) const {
+    Report(priority, m_settings.serialNumber + ": " + message);
 }
 
 std::chrono::milliseconds Logger::Step() {
@@ -35,11 +27,25 @@ std::chrono::milliseconds Logger::Step() {
 }
 
 std::chrono::milliseconds Logger::Connect() {
+    // An instrument the driver does not list is not there to be opened; trying
+    // would only have the driver say so again and again.
+    if (!m_listed) {
+        if (!m_absenceReported && !m_unlistedSaid) {
+            Say(Priority::Warning, "waiting for the instrument: it is not plugged in");
+        }
+        m_unlistedSaid = true;
+        m_absenceReported = true;
+        // Looked at often, so that an instrument plugged in is opened as soon as
+        // it is listed; a look costs no driver call.
+        m_retryDelay = kFirstRetryDelay;
+        return kFirstRetryDelay;
+    }
+    m_unlistedSaid = false;
     std::string why;
     m_session = InstrumentSession::Open(m_driver, m_settings.serialNumber, why);
     if (m_session == nullptr) {
         if (!m_absenceReported) {
-            Report(Priority::Warning, "waiting for the instrument: " + why);
+            Say(Priority::Warning, "waiting for the instrument: " + why);
             m_absenceReported = true;
         }
         const auto delay = m_retryDelay;
@@ -48,25 +54,20 @@ std::chrono::milliseconds Logger::Connect() {
     }
     m_retryDelay = kFirstRetryDelay;
     m_absenceReported = false;
-    const std::string serial = m_session->SerialNumber();
     if (m_lostAt) {
         const auto away =
             std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - *m_lostAt);
-        Report(Priority::Notice, "instrument " + serial + " back after " + Seconds(away));
+        Say(Priority::Notice, "back after " + Seconds(away));
         m_lostAt.reset();
     } else {
-        Report(Priority::Notice,
-               "reading instrument " + serial + " every " + Seconds(m_settings.interval));
+        Say(Priority::Notice, "reading every " + Seconds(m_settings.interval));
     }
     const std::lock_guard lock(m_statusMutex);
     if (m_connectedBefore) {
         ++m_status.reconnects;
     }
     m_connectedBefore = true;
-    if (!serial.empty()) {
-        m_status.serialNumber = serial;
-    }
-    m_status.activity = ReadingActivity(serial);
+    m_status.activity = ReadingActivity();
     // The first tick only sends a command.
     m_untilTick = std::chrono::milliseconds(0);
     return Exchange();
@@ -97,16 +98,16 @@ std::chrono::milliseconds Logger::Exchange() {
 void Logger::CountDataErrors(const InstrumentSession::Tick& tick) {
     if (tick.dataErrors > 0) {
         if (m_droppedSinceReading == 0) {
-            Report(Priority::Warning, "dropped " + tick.dataErrorKind + "; asking again");
+            Say(Priority::Warning, "dropped " + tick.dataErrorKind + "; asking again");
         }
         m_droppedSinceReading += tick.dataErrors;
         const std::lock_guard lock(m_statusMutex);
         m_status.dataErrors += tick.dataErrors;
     }
     if (tick.reading && m_droppedSinceReading > 0) {
-        Report(Priority::Notice, "readings again, " +
-                                     Count(m_droppedSinceReading, "reply", "replies") +
-                                     " dropped since the last one");
+        Say(Priority::Notice, "readings again, " +
+                                  Count(m_droppedSinceReading, "reply", "replies") +
+                                  " dropped since the last one");
         m_droppedSinceReading = 0;
     }
 }
@@ -118,17 +119,17 @@ std::chrono::milliseconds Logger::LoseInstrument(const std::string& why) {
     m_lateInARow = 0;
     m_droppedSinceReading = 0;
     // Said once; the attempts that follow stay quiet until one succeeds.
-    const std::string lost = "lost the instrument: " + why + "; trying again";
-    Report(Priority::Warning, lost);
+    Say(Priority::Warning, "lost the instrument: " + why + "; trying again");
     m_absenceReported = true;
     const std::lock_guard lock(m_statusMutex);
     m_status.up = false;
-    m_status.activity = lost;
+    m_status.activity = "lost instrument " + m_settings.serialNumber + ": " + why;
     return std::chrono::milliseconds(0);
 }
 
-std::string Logger::ReadingActivity(const std::string& serial) const {
-    return "reading instrument " + serial + " every " + Seconds(m_settings.interval);
+std::string Logger::ReadingActivity() const {
+    return "reading instrument " + m_settings.serialNumber + " every " +
+           Seconds(m_settings.interval);
 }
 
 // A reading more than half an interval late is late; a few in a row are said
@@ -143,15 +144,14 @@ void Logger::CheckPace(WallTime now) {
     if (gap * 2 <= m_settings.interval * 3) {
         m_lateInARow = 0;
         if (m_slownessReported) {
-            Report(Priority::Notice,
-                   "readings arrive every " + Seconds(m_settings.interval) + " again");
+            Say(Priority::Notice, "readings arrive every " + Seconds(m_settings.interval) + " again");
             m_slownessReported = false;
         }
         return;
     }
     if (++m_lateInARow == kLateReadingsToSay && !m_slownessReported) {
-        Report(Priority::Warning, "readings arrive every " + Seconds(gap) + ", slower than the " +
-                                      Seconds(m_settings.interval) + " asked");
+        Say(Priority::Warning, "readings arrive every " + Seconds(gap) + ", slower than the " +
+                                   Seconds(m_settings.interval) + " asked");
         m_slownessReported = true;
     }
 }
@@ -176,28 +176,30 @@ void Logger::Take(const InstrumentReading& reading) {
 // A failure is said when it begins and when its reason changes; every reading
 // tries again, and the first row that lands says how many were lost.
 void Logger::Write(WallTime time, const InstrumentReading& reading) {
+    if (m_reopenAsked.exchange(false)) {
+        m_file.Reopen();
+    }
     std::string why;
     if (m_file.Append(time, reading.celsius, reading.ohms, why)) {
         if (!m_writeFailure.empty()) {
-            Report(Priority::Notice, "writing rows to " + m_file.PathFor(time) + " again; " +
-                                         std::to_string(m_rowsNotWrittenInARow) +
-                                         " rows could not be written");
+            Say(Priority::Notice, "writing rows to " + m_file.Path() + " again; " +
+                                      std::to_string(m_rowsNotWrittenInARow) +
+                                      " rows could not be written");
             m_writeFailure.clear();
             m_rowsNotWrittenInARow = 0;
             const std::lock_guard lock(m_statusMutex);
-            m_status.activity = ReadingActivity(m_status.serialNumber);
+            m_status.activity = ReadingActivity();
         }
         return;
     }
     if (why != m_writeFailure) {
-        Report(Priority::Error,
-               "cannot write a row to " + why + "; trying again with every reading");
+        Say(Priority::Error, "cannot write a row to " + why + "; trying again with every reading");
         m_writeFailure = why;
     }
     ++m_rowsNotWrittenInARow;
     const std::lock_guard lock(m_statusMutex);
     ++m_status.rowsNotWritten;
-    m_status.activity = "cannot write rows to " + why;
+    m_status.activity = "instrument " + m_settings.serialNumber + ": cannot write rows to " + why;
 }
 
 LoggerStatus Logger::Status() const {

@@ -1,16 +1,20 @@
 #pragma once
 
-// The logger's work, one step at a time: while no instrument is open it tries
-// to open one, backing off up to 2 s; while one is open it runs one tick of the
-// poll cycle and writes the reading's row. A device fault closes the instrument
-// and starts over; nothing a device does ends the logger.
+// One instrument's logging, one step at a time: while it is not open the logger
+// tries to open it by its serial number, backing off up to 2 s, and waits
+// without trying while the driver does not list it; while it is open it runs
+// one tick of the poll cycle and writes the reading's row. A device fault
+// closes the instrument and starts over; nothing a device does ends the
+// logger. Every message it says begins with the instrument's serial number.
 
 #include "logger/d2xx_library.h"
 #include "logger/daily_csv_file.h"
 #include "logger/instrument_session.h"
+#include "logger/journal.h"
 
 #include <chrono>
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,7 +30,6 @@ struct LoggerSettings {
 
 // What the logger has seen, for the metrics.
 struct LoggerStatus {
-    // The one asked for from the start; without one, the opened instrument's.
     std::string serialNumber;
     // What the logger is doing, in a few words for systemctl status.
     std::string activity;
@@ -65,8 +68,12 @@ public:
     // Runs one step; returns how long to wait before the next.
     std::chrono::milliseconds Step();
 
-    // The next row opens the data file anew by its name.
-    void ReopenDataFile() { m_file.Reopen(); }
+    // The next row opens the data file anew by its name. Any thread may ask.
+    void ReopenDataFile() { m_reopenAsked = true; }
+
+    // Whether the driver lists the instrument, as the caller last saw; while it
+    // does not, no attempt is made to open it. Any thread may tell.
+    void SetListed(bool listed) { m_listed = listed; }
 
     LoggerStatus Status() const;
 
@@ -77,7 +84,8 @@ private:
     std::chrono::milliseconds LoseInstrument(const std::string& why);
     void Take(const InstrumentReading& reading);
     void CheckPace(WallTime now);
-    std::string ReadingActivity(const std::string& serial) const;
+    std::string ReadingActivity() const;
+    void Say(Priority priority, const std::string& message) const;
     void Write(WallTime time, const InstrumentReading& reading);
 
     LoggerSettings m_settings;
@@ -101,6 +109,10 @@ private:
     std::optional<WallTime> m_lastReadingAt;
     int m_lateInARow = 0;
     bool m_slownessReported = false;
+
+    std::atomic<bool> m_reopenAsked = false;
+    std::atomic<bool> m_listed = true;
+    bool m_unlistedSaid = false;
 
     mutable std::mutex m_statusMutex;
     LoggerStatus m_status;

@@ -1,10 +1,14 @@
-// teskvarnol-logger: takes a reading from the instrument at every interval and
-// writes it, dated, to one CSV file per day, until SIGTERM or SIGINT. SIGHUP
-// opens the data file anew (after logrotate has renamed it).
+// teskvarnol-logger: logs every instrument plugged into the machine (or those
+// asked for), each into a folder of its own, one CSV file per day, a reading
+// at every interval, until SIGTERM or SIGINT. SIGHUP opens the data files anew
+// (after logrotate has renamed them).
 
+#include "instrument/usb_description.h"
+#include "logger/data_folder.h"
+#include "logger/instruments.h"
 #include "logger/journal.h"
-#include "logger/logger.h"
 #include "logger/metrics_server.h"
+#include "logger/metrics_text.h"
 #include "logger/options.h"
 #include "logger/service_manager.h"
 
@@ -28,7 +32,7 @@ sigset_t HandledSignals() {
 
 // Sleeps until the deadline, serving the signals that come meanwhile; false
 // once the logger is to end.
-bool WaitUntil(SteadyTime deadline, const sigset_t& signals, Logger& logger) {
+bool WaitUntil(SteadyTime deadline, const sigset_t& signals, Instruments& instruments) {
     for (;;) {
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) {
@@ -41,8 +45,8 @@ bool WaitUntil(SteadyTime deadline, const sigset_t& signals, Logger& logger) {
                                static_cast<long>(nanoseconds.count())};
         const int signal = sigtimedwait(&signals, nullptr, &timeout);
         if (signal == SIGHUP) {
-            logger.ReopenDataFile();
-            Report(Priority::Info, "the data file is opened anew");
+            instruments.ReopenDataFiles();
+            Report(Priority::Info, "the data files are opened anew");
         } else if (signal == SIGTERM || signal == SIGINT) {
             return false;
         } else if (signal < 0 && errno == EAGAIN) {
@@ -69,48 +73,54 @@ int main(int argc, char** argv) {
     const sigset_t signals = HandledSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    // Everything that can fail at start is checked before a row can be written,
+    // so that a start that fails leaves no file behind.
     std::unique_ptr<D2xxLibrary> driver = D2xxLibrary::Load(TTY_DRIVER_PATH, why);
     if (driver == nullptr) {
         Report(Priority::Error, "cannot load the driver library: " + why);
         return 1;
     }
     Report(Priority::Info, "driver library " + driver->Path());
-    DailyCsvFile file(options->dataDir);
-    if (auto unwritable = file.CheckWritable(std::chrono::system_clock::now())) {
-        Report(Priority::Error, "cannot write rows in the data folder: " + *unwritable);
+    const std::unique_ptr<DataFolder> folder = DataFolder::Take(options->dataDir, why);
+    if (folder == nullptr) {
+        Report(Priority::Error, "cannot write rows in the data folder: " + why);
         return 1;
     }
-    Logger logger(options->logger, *driver, file, [] { return std::chrono::system_clock::now(); });
-
+    // No logger starts before the first survey.
+    Instruments instruments(
+        *driver, *folder,
+        [&options](const std::string& serialNumber) { return options->SettingsFor(serialNumber); },
+        options->serialNumbers, [] { return std::chrono::system_clock::now(); });
     std::unique_ptr<MetricsServer> metrics;
     if (!options->metricsAddress.empty()) {
-        metrics = MetricsServer::Start(options->metricsAddress, options->metricsPort, logger, why);
+        metrics = MetricsServer::Start(
+            options->metricsAddress, options->metricsPort,
+            [&instruments] { return MetricsText(instruments.Statuses(), kUsbDescription); }, why);
         if (metrics == nullptr) {
             Report(Priority::Error, "cannot serve the metrics: " + why);
             return 1;
         }
     }
-
     // Ready once rows can be written and the metrics served: a missing
     // instrument is waited for in the open, not by holding up the boot.
     ServiceManager serviceManager;
     serviceManager.Ready();
-    serviceManager.Status(logger.Status().activity);
+    serviceManager.Status(instruments.Activity());
+    const auto watchdog = serviceManager.WatchdogPeriod();
     for (;;) {
-        const SteadyTime stepStart = std::chrono::steady_clock::now();
-        SteadyTime next = stepStart + logger.Step();
-        serviceManager.Status(logger.Status().activity);
-        serviceManager.Alive();
-        // A long interval is slept in pieces, each ended by WATCHDOG=1.
-        const auto watchdog = serviceManager.WatchdogPeriod();
-        while (watchdog.count() > 0 && next - std::chrono::steady_clock::now() > watchdog) {
-            if (!WaitUntil(std::chrono::steady_clock::now() + watchdog, signals, logger)) {
-                serviceManager.Stopping();
-                return 0;
-            }
+        const SteadyTime surveyed = std::chrono::steady_clock::now();
+        instruments.Survey();
+        serviceManager.Status(instruments.Activity());
+        // A logger stuck in one step (a driver call or a disk that hangs) is
+        // the service's hang: the watchdog is left to restart it.
+        if (!instruments.AnyStuck(2 * watchdog)) {
             serviceManager.Alive();
         }
-        if (!WaitUntil(next, signals, logger)) {
+        SteadyTime next = surveyed + kSurveyPeriod;
+        if (watchdog.count() > 0) {
+            next = std::min(next, surveyed + std::chrono::duration_cast<std::chrono::steady_clock::duration>(watchdog));
+        }
+        if (!WaitUntil(next, signals, instruments)) {
             serviceManager.Stopping();
             return 0;
         }

@@ -1,6 +1,5 @@
 #include "logger/metrics_server.h"
 
-#include "instrument/usb_description.h"
 #include "logger/listening_socket.h"
 #include "logger/metrics_text.h"
 
@@ -50,7 +49,7 @@ struct MetricsServer::Callbacks {
         } else if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD) {
             status = MHD_HTTP_METHOD_NOT_ALLOWED;
         } else {
-            body = MetricsText(server.m_logger.Status(), kUsbDescription);
+            body = server.m_exposition();
         }
         MHD_Response* response =
             MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
@@ -99,12 +98,12 @@ struct MetricsServer::Callbacks {
 };
 
 std::unique_ptr<MetricsServer> MetricsServer::Start(const std::string& address, int port,
-                                                    const Logger& logger, std::string& why) {
+                                                    Exposition exposition, std::string& why) {
     const int listening = ListenOn(address, port, why);
     if (listening < 0) {
         return nullptr;
     }
-    std::unique_ptr<MetricsServer> server(new MetricsServer(logger));
+    std::unique_ptr<MetricsServer> server(new MetricsServer(std::move(exposition)));
     server->m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     MetricsServer* self = server.get();
     server->m_daemon = MHD_start_daemon(

@@ -10,9 +10,8 @@
 // the driver; past that, the one that has waited longest without a whole
 // request is closed for the newcomer.
 
-#include "logger/logger.h"
-
 #include <chrono>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -22,9 +21,12 @@ struct MHD_Daemon;
 
 class MetricsServer {
 public:
+    // The body of an answer to GET /metrics, made on the server's thread.
+    using Exposition = std::function<std::string()>;
+
     // Null when the address cannot be bound; `why` then says so.
     static std::unique_ptr<MetricsServer> Start(const std::string& address, int port,
-                                                const Logger& logger, std::string& why);
+                                                Exposition exposition, std::string& why);
     ~MetricsServer();
     MetricsServer(const MetricsServer&) = delete;
     MetricsServer& operator=(const MetricsServer&) = delete;
@@ -43,7 +45,7 @@ private:
         bool closing = false;
     };
 
-    explicit MetricsServer(const Logger& logger) : m_logger(logger) {}
+    explicit MetricsServer(Exposition exposition) : m_exposition(std::move(exposition)) {}
 
     void Serve();
     int Wait() const;
@@ -55,7 +57,7 @@ private:
     struct Callbacks;
     friend struct Callbacks;
 
-    const Logger& m_logger;
+    Exposition m_exposition;
     MHD_Daemon* m_daemon = nullptr;
     int m_stop = -1;
     std::list<Client> m_clients;

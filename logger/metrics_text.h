@@ -1,13 +1,15 @@
 #pragma once
 
-// The logger's state in the Prometheus text exposition format (version 0.0.4),
-// each sample labelled with the instrument's serial number and description.
+// The loggers' state in the Prometheus text exposition format (version 0.0.4):
+// each metric once, with a sample for every instrument labelled with its
+// serial number and description.
 
 #include "logger/logger.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kMetricsContentType = "text/plain; version=0.0.4; charset=utf-8";
 
-std::string MetricsText(const LoggerStatus& status, std::string_view description);
+std::string MetricsText(const std::vector<LoggerStatus>& statuses, std::string_view description);

@@ -1,5 +1,7 @@
 #include "logger/options.h"
 
+#include "logger/data_folder.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,12 @@ std::string ShortestIntervalText() {
 template <class Number> bool ParseWhole(std::string_view text, Number& number) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
     return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+// A value for one instrument names it as its folder is named.
+bool CanNameAFolderOrAll(const std::string& serialNumber, std::string_view value) {
+    return serialNumber.empty() ? value.find('=') == std::string_view::npos
+                                : CanNameAFolder(serialNumber);
 }
 
 bool ParseInterval(std::string_view text, std::chrono::milliseconds& interval) {
@@ -53,7 +61,29 @@ bool ParseEndpoint(std::string_view text, std::string& address, int& port) {
     return true;
 }
 
+// "SERIAL=VALUE" for one instrument, "VALUE" for all: the serial number, or
+// empty, and the value.
+std::pair<std::string, std::string_view> ForWhom(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return {{}, text};
+    }
+    return {std::string(text.substr(0, equals)), text.substr(equals + 1)};
+}
+
 } // namespace
+
+LoggerSettings Options::SettingsFor(const std::string& serialNumber) const {
+    LoggerSettings settings = defaults;
+    settings.serialNumber = serialNumber;
+    if (const auto own = intervals.find(serialNumber); own != intervals.end()) {
+        settings.interval = own->second;
+    }
+    if (const auto own = everies.find(serialNumber); own != everies.end()) {
+        settings.every = own->second;
+    }
+    return settings;
+}
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& why) {
     enum : int { kDataDir = 256, kInterval, kEvery, kSerial, kMetrics };
@@ -100,18 +130,27 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             options.dataDir = value;
             valid = !value.empty();
         } else if (code == kInterval) {
-            valid = ParseInterval(value, options.logger.interval);
-            if (valid && options.logger.interval < kShortestInterval) {
+            const auto [serialNumber, seconds] = ForWhom(value);
+            std::chrono::milliseconds interval{0};
+            valid = ParseInterval(seconds, interval) && CanNameAFolderOrAll(serialNumber, value);
+            if (valid && interval < kShortestInterval) {
                 why = name + " " + std::string(value) +
                       " is shorter than the instrument can keep: the shortest is " +
                       ShortestIntervalText();
                 return std::nullopt;
             }
+            (serialNumber.empty() ? options.defaults.interval
+                                  : options.intervals[serialNumber]) = interval;
         } else if (code == kEvery) {
-            valid = ParseWhole(value, options.logger.every) && options.logger.every >= 1;
+            const auto [serialNumber, count] = ForWhom(value);
+            std::int32_t every = 0;
+            valid = ParseWhole(count, every) && every >= 1 &&
+                    CanNameAFolderOrAll(serialNumber, value);
+            (serialNumber.empty() ? options.defaults.every : options.everies[serialNumber]) =
+                every;
         } else if (code == kSerial) {
-            options.logger.serialNumber = value;
-            valid = !value.empty();
+            options.serialNumbers.emplace_back(value);
+            valid = CanNameAFolder(std::string(value));
         } else if (code == kMetrics) {
             valid = ParseEndpoint(value, options.metricsAddress, options.metricsPort);
         }

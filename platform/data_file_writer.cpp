@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +60,103 @@ int OpenOrCreate(const std::string& path, int flags) {
                                            : existing;
 }
 
+// What stands at a name that is not a file of the program's own; empty for one
+// that is.
+std::string NotOwnFile(const struct stat& status) {
+    if (S_ISLNK(status.st_mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(status.st_mode)) {
+        return "a socket";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "not a regular file";
+    }
+    if (status.st_nlink != 1) {
+        return "a file with " + std::to_string(status.st_nlink) + " links (a hard link)";
+    }
+    if (status.st_uid != geteuid()) {
+        return "a file of another user (uid " + std::to_string(status.st_uid) + ")";
+    }
+    return {};
+}
+
+std::string Refusal(const std::string& what) {
+    return what + " stands there; only a regular file with one link, owned by the logger's "
+                  "user, is written to";
+}
+
+constexpr int kOwnFileFlags = kOpenFlags | O_NOFOLLOW | O_NOCTTY;
+// A name that changes between the look and the open is looked at again, this
+// often at the most.
+constexpr int kOwnFileAttempts = 3;
+
 } // namespace
+
+std::unique_ptr<DataFileWriter> DataFileWriter::OpenOwnFile(int folder, const std::string& name,
+                                                            bool& created, std::string& why) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    created = false;
+    for (int attempt = 0; attempt < kOwnFileAttempts; ++attempt) {
+        struct stat named {};
+        if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                why = std::strerror(errno);
+                return nullptr;
+            }
+            const int descriptor =
+                openat(folder, name.c_str(), kOwnFileFlags | O_CREAT | O_EXCL, kReadWriteForAll);
+            if (descriptor < 0 && errno == EEXIST) {
+                continue;
+            }
+            if (descriptor < 0) {
+                why = std::strerror(errno);
+                return nullptr;
+            }
+            fsync(folder);
+            created = true;
+            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+            return std::unique_ptr<DataFileWriter>(new DataFileWriter(descriptor));
+        }
+        // Looked at before it is opened: opening a device or a FIFO may act.
+        if (const std::string what = NotOwnFile(named); !what.empty()) {
+            why = Refusal(what);
+            return nullptr;
+        }
+        const int descriptor = openat(folder, name.c_str(), kOwnFileFlags);
+        if (descriptor < 0 && (errno == ENOENT || errno == ELOOP)) {
+            continue;
+        }
+        if (descriptor < 0) {
+            why = std::strerror(errno);
+            return nullptr;
+        }
+        struct stat opened {};
+        if (fstat(descriptor, &opened) != 0 || opened.st_dev != named.st_dev ||
+            opened.st_ino != named.st_ino) {
+            close(descriptor);
+            continue;
+        }
+        if (const std::string what = NotOwnFile(opened); !what.empty()) {
+            close(descriptor);
+            why = Refusal(what);
+            return nullptr;
+        }
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        return std::unique_ptr<DataFileWriter>(new DataFileWriter(descriptor));
+    }
+    why = "changes while it is being opened";
+    return nullptr;
+}
 
 std::unique_ptr<DataFileWriter> DataFileWriter::Open(const std::string& path, Mode mode,
                                                      Lock lock) {
@@ -117,12 +215,17 @@ bool DataFileWriter::Write(std::string_view bytes) {
     return false;
 }
 
-bool DataFileWriter::IsNamedBy(const std::string& path) const {
+bool DataFileWriter::IsNamedIn(int folder, const std::string& name) const {
     struct stat open {};
     struct stat named {};
-    return fstat(m_descriptor, &open) == 0 && open.st_nlink > 0 &&
-           stat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
-           named.st_ino == open.st_ino;
+    return fstat(m_descriptor, &open) == 0 && open.st_nlink == 1 &&
+           fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+off_t DataFileWriter::Size() const {
+    struct stat status {};
+    return fstat(m_descriptor, &status) == 0 ? status.st_size : 0;
 }
 
 void DataFileWriter::SkipDataSyncForTesting(bool skip) {

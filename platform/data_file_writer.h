@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 class DataFileWriter {
 public:
@@ -24,6 +25,17 @@ public:
     static std::unique_ptr<DataFileWriter> Open(const std::string& path, Mode mode,
                                                 Lock lock = Lock::None);
 
+    // A file of the program's own in the open folder, to append to: `name` is
+    // opened relative to the folder's descriptor without following a link, or
+    // made new there (exclusively, the folder synced). Anything else standing
+    // at the name is refused without writing a byte: a symbolic link (dangling
+    // or not), a file with more than one link, a file another user owns, a
+    // folder, a FIFO, a device or a socket. Null when refused or when the
+    // system fails; `why` then says what stands there or the system's reason.
+    // `created` tells whether the file is new.
+    static std::unique_ptr<DataFileWriter> OpenOwnFile(int folder, const std::string& name,
+                                                       bool& created, std::string& why);
+
     ~DataFileWriter();
     DataFileWriter(const DataFileWriter&) = delete;
     DataFileWriter& operator=(const DataFileWriter&) = delete;
@@ -34,9 +46,13 @@ public:
     // last whole one.
     bool Write(std::string_view bytes);
 
-    // True while the path leads to the open file: false once the file has been
-    // removed (its folder with it, or not) or its name given to another file.
-    bool IsNamedBy(const std::string& path) const;
+    // True while `name` in the open folder leads to the open file, which has
+    // that one link: false once the file has been removed (its folder with it,
+    // or not), its name given to another file, or another link made to it.
+    bool IsNamedIn(int folder, const std::string& name) const;
+
+    // Bytes in the file.
+    off_t Size() const;
 
     // Leaves out the wait for the disk, to measure what it costs.
     static void SkipDataSyncForTesting(bool skip);

@@ -4,6 +4,7 @@
 #include "sim/sim_device.h"
 
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
@@ -45,7 +46,12 @@ template <class... Args> std::string CallText(const char* name, const Args&... a
     return text.str();
 }
 
+// One call at a time: a program may call from several threads (the logger
+// lists the devices while an instrument's thread reads).
+std::mutex g_calls;
+
 template <class Body> FT_STATUS Enter(const char* name, std::string call, Body body) {
+    const std::lock_guard lock(g_calls);
     SimDevice& device = SimDevice::Instance();
     device.Log(std::move(call));
     if (const auto forced = device.Forced(name)) {
