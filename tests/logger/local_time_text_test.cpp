@@ -43,10 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DailyCsvFileName, ChangesAtLocalMidnightNotAtUtcMidnight) {
     const TimeZone zone(kCentralEurope);
-    const DailyCsvFile file("data");
     // 22:59:59.999Z and 23:00:00.000Z on 2026-12-16.
-    EXPECT_EQ(file.PathFor(At(1797461999999)), "data/teskvarnol-2026-12-16.csv");
-    EXPECT_EQ(file.PathFor(At(1797462000000)), "data/teskvarnol-2026-12-17.csv");
+    EXPECT_EQ(DailyFileName(LocalDate(At(1797461999999))), "teskvarnol-2026-12-16.csv");
+    EXPECT_EQ(DailyFileName(LocalDate(At(1797462000000))), "teskvarnol-2026-12-17.csv");
 }
 
 TEST(CsvRowText, HoldsTheTimeAndBothValuesWithThreeDecimalsInAnyLocale) {

@@ -40,11 +40,13 @@ inline bool IsWholeRow(const std::string& line) {
     return std::regex_match(line, row);
 }
 
-// The CSV files in the folder, by name.
+// The CSV files in the folder, by name: regular files, not what may be planted
+// at a file's name.
 inline std::vector<std::filesystem::path> CsvFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".csv") {
+        if (entry.path().extension() == ".csv" && entry.is_regular_file() &&
+            !entry.is_symlink()) {
             files.push_back(entry.path());
         }
     }

@@ -1,4 +1,3 @@
-#include "instrument/usb_description.h"
 #include "logged_rows.h"
 #include "logger/logger.h"
 #include "support/driver_library.h"
@@ -6,11 +5,14 @@
 #include "support/simulated_instrument.h"
 #include "tests/support/time_zone.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The logger's steps against the simulated instrument on its manual clock: the
 // test moves the clock by what each step asks to wait, so that minutes of
@@ -57,6 +59,9 @@ protected:
     }
 
     void Start(LoggerSettings settings, WallTime start = kStart) {
+        if (settings.serialNumber.empty()) {
+            settings.serialNumber = "TV000001";
+        }
         m_logger.reset();
         m_wallStart = start;
         m_clockStart = sim->Clock().Now();
@@ -271,7 +276,7 @@ TEST_F(LoggerSteps, WaitsForAnInstrumentThatCannotBeOpenedAtFirst) {
     EXPECT_EQ(m_logger->Status().reconnects, 0U);
     EXPECT_EQ(said.find("waiting for the instrument"), said.rfind("waiting for the instrument"))
         << said;
-    EXPECT_NE(said.find("reading instrument TV000001"), std::string::npos) << said;
+    EXPECT_NE(said.find("TV000001: reading every 1.0 s"), std::string::npos) << said;
 }
 
 struct SerialCase {
@@ -294,18 +299,32 @@ TEST_P(LoggerChoosingBySerial, OpensOnlyTheInstrumentWithThatSerialNumber) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(m_logger->Status().readings > 0, GetParam().reads);
     // The serial number asked for labels the metrics before any reading.
-    EXPECT_EQ(m_logger->Status().serialNumber,
-              GetParam().reads ? "TV000001" : GetParam().serialNumber);
+    EXPECT_EQ(m_logger->Status().serialNumber, GetParam().serialNumber);
     EXPECT_NE(sim->CallLog().find(GetParam().opened), std::string::npos) << sim->CallLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Serials, LoggerChoosingBySerial,
     ::testing::Values(
-        SerialCase{"ByDescription", "", true, std::string("FT_OpenEx(") + kUsbDescription + ",2)"},
         SerialCase{"ItsSerialNumber", "TV000001", true, "FT_OpenEx(TV000001,1)"},
         SerialCase{"AnotherSerialNumber", "TV000002", false, "FT_OpenEx(TV000002,1)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoggerSteps, TriesNoOpenWhileTheDriverDoesNotListTheInstrument) {
+    m_logger->SetListed(false);
+    sim->ClearCallLog();
+    testing::internal::CaptureStderr();
+    RunFor(5s);
+    EXPECT_EQ(sim->CallLog().find("FT_OpenEx"), std::string::npos) << sim->CallLog();
+    EXPECT_EQ(m_logger->Status().readings, 0U);
+    m_logger->SetListed(true);
+    RunFor(1500ms);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GE(m_logger->Status().readings, 1U);
+    const std::string unplugged = "TV000001: waiting for the instrument: it is not plugged in";
+    EXPECT_NE(said.find(unplugged), std::string::npos) << said;
+    EXPECT_EQ(said.find(unplugged), said.rfind(unplugged)) << said;
+}
 
 TEST_F(LoggerSteps, DropsADamagedReplyCountsItAndGoesOn) {
     RunFor(3s);
@@ -382,7 +401,7 @@ TEST_P(LoggerWhenTheFileChangesUnderfoot, LosesNoRowFromTheNextReadingOnAndSaysS
     EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
     EXPECT_EQ(said.find(GetParam().said), said.rfind(GetParam().said)) << said;
     // What systemctl status shows.
-    EXPECT_EQ(m_logger->Status().activity.starts_with("cannot write rows to "),
+    EXPECT_EQ(m_logger->Status().activity.starts_with("instrument TV000001: cannot write rows to "),
               !GetParam().rowsLand)
         << m_logger->Status().activity;
     if (!GetParam().rowsLand) {
@@ -421,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::remove_all(folder);
                           std::ofstream(folder) << "x";
                       },
-                      "teskvarnol-2026-12-16.csv: Not a directory; trying again", 0, false}),
+                      ": Not a directory; trying again", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoggerSteps, AFullDiskCostsTheRowsOfItsTimeOnlyAndEveryRowStaysWhole) {
@@ -452,6 +471,139 @@ TEST_F(LoggerSteps, AFullDiskCostsTheRowsOfItsTimeOnlyAndEveryRowStaysWhole) {
     // The system's reason, as a full disk gives its own.
     EXPECT_NE(said.find(": File too large;"), std::string::npos) << said;
     EXPECT_NE(said.find("again"), std::string::npos) << said;
+}
+
+} // namespace
+
+namespace {
+
+// Something planted at a day's name before the logger comes to it, by someone
+// who may write in the folder.
+struct PlantCase {
+    const char* name;
+    // Plants at `at`; `outside` is a file outside the folder that a link may
+    // lead to.
+    std::function<void(const fs::path& at, const fs::path& outside)> plant;
+    // What the journal says stands there.
+    const char* said;
+};
+
+struct PlantAtDay {
+    PlantCase plant;
+    bool tomorrow;
+};
+
+class LoggerMeetingAPlant : public LoggerSteps, public ::testing::WithParamInterface<PlantAtDay> {
+protected:
+    void TearDown() override {
+        if (m_fifoReader >= 0) {
+            close(m_fifoReader);
+        }
+        fs::remove_all(m_outside);
+        LoggerSteps::TearDown();
+    }
+
+    fs::path m_outside = fs::temp_directory_path() / ("logger-plant-" + std::to_string(getpid()));
+    int m_fifoReader = -1;
+};
+
+// Each refused by name, its rows counted, not a byte written outside the
+// folder; the day's rows land once it is taken away.
+TEST_P(LoggerMeetingAPlant, RefusesItByNameAndWritesNotAByteThroughIt) {
+    const TimeZone zone(kCentralEurope);
+    // 2026-12-16T11:00:00.000+01:00, or 23:59:57.500 with tomorrow 2.5 s away.
+    Start({}, GetParam().tomorrow ? WallTime(milliseconds(1797461997500)) : kStart);
+    fs::create_directories(m_outside);
+    const fs::path outside = m_outside / "passwd";
+    std::ofstream(outside) << "root:x:0:0::/root:/bin/sh\n";
+    const std::string outsideBefore = FileText(outside);
+    const fs::path at =
+        m_folder / (GetParam().tomorrow ? "teskvarnol-2026-12-17.csv" : "teskvarnol-2026-12-16.csv");
+    GetParam().plant.plant(at, outside);
+    if (fs::is_fifo(fs::symlink_status(at))) {
+        // A FIFO with a reader, which would take whatever is written.
+        m_fifoReader = open(at.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(m_fifoReader, 0);
+    }
+    const auto plantedStatus = fs::symlink_status(at).type();
+
+    testing::internal::CaptureStderr();
+    RunFor(6s);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const LoggerStatus status = m_logger->Status();
+    const std::string refusal = at.string() + ": " + GetParam().plant.said + " stands there";
+    EXPECT_NE(said.find(refusal), std::string::npos) << said;
+    EXPECT_EQ(said.find(refusal), said.rfind(refusal)) << said;
+    EXPECT_GE(status.rowsNotWritten, 2U);
+    std::size_t rows = 0;
+    for (const fs::path& file : CsvFiles(m_folder)) {
+        rows += file == at ? 0 : CsvLines(file).size() - 1;
+    }
+    EXPECT_EQ(rows + status.rowsNotWritten, status.readings);
+    EXPECT_EQ(FileText(outside), outsideBefore);
+    EXPECT_EQ(fs::symlink_status(at).type(), plantedStatus);
+    EXPECT_FALSE(fs::exists(m_outside / "elsewhere.csv"));
+    if (m_fifoReader >= 0) {
+        char byte = 0;
+        EXPECT_LE(read(m_fifoReader, &byte, 1), 0);
+    }
+
+    fs::remove_all(at);
+    testing::internal::CaptureStderr();
+    RunFor(2s);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_logger->Status().rowsNotWritten, status.rowsNotWritten);
+    const auto lines = CsvLines(at);
+    ASSERT_GE(lines.size(), 2U) << FileText(at);
+    EXPECT_EQ(lines.front(), "time,celsius,ohms");
+}
+
+const PlantCase kPlants[] = {
+    {"DanglingLink",
+     [](const fs::path& at, const fs::path& outside) {
+         fs::create_symlink(outside.parent_path() / "elsewhere.csv", at);
+     },
+     "a symbolic link"},
+    {"LinkToAFile",
+     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); },
+     "a symbolic link"},
+    {"HardLink", [](const fs::path& at, const fs::path& outside) { fs::create_hard_link(outside, at); },
+     "a file with 2 links (a hard link)"},
+    {"Fifo", [](const fs::path& at, const fs::path&) { mkfifo(at.c_str(), 0600); }, "a FIFO"},
+    {"Folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "a folder"},
+};
+
+std::vector<PlantAtDay> PlantsAtBothDays() {
+    std::vector<PlantAtDay> cases;
+    for (const PlantCase& plant : kPlants) {
+        cases.push_back({plant, false});
+        cases.push_back({plant, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, LoggerMeetingAPlant, ::testing::ValuesIn(PlantsAtBothDays()),
+                         [](const auto& info) {
+                             return std::string(info.param.plant.name) +
+                                    (info.param.tomorrow ? "AtTomorrowsName" : "AtTodaysName");
+                         });
+
+// A file of another user at the day's name: not the logger's to write to.
+TEST_F(LoggerSteps, RefusesADaysFileThatAnotherUserOwns) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const fs::path today = m_folder / "teskvarnol-2026-12-16.csv";
+    std::ofstream(today) << "time,celsius,ohms\r\n";
+    ASSERT_EQ(chown(today.c_str(), 65534, 65534), 0);
+    testing::internal::CaptureStderr();
+    RunFor(3s);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(today.string() + ": a file of another user (uid 65534) stands there"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(CsvLines(today).size(), 1U);
+    EXPECT_EQ(m_logger->Status().rowsNotWritten, m_logger->Status().readings);
 }
 
 } // namespace

@@ -37,8 +37,11 @@ protected:
     }
 
     std::filesystem::path Folder() const { return m_folder.path().toStdString(); }
+    // The simulated instrument's folder in the data folder.
+    std::filesystem::path InstrumentFolder() const { return Folder() / "TV000001"; }
     std::filesystem::path Today() const {
-        return Folder() / ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv");
+        return InstrumentFolder() /
+               ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv");
     }
 
     void Start(QStringList arguments) {

@@ -32,6 +32,7 @@ protected:
         fs::create_directories(m_folder);
         m_file = std::make_unique<DailyCsvFile>(m_folder.string());
         LoggerSettings settings;
+        settings.serialNumber = "TV000001";
         settings.interval = 200ms;
         m_logger = std::make_unique<Logger>(settings, *m_driver, *m_file,
                                             [] { return std::chrono::system_clock::now(); });
