@@ -19,11 +19,12 @@ std::string Reason(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
-// "process 1234 (teskvarnol-logger)", or the number alone where the process
-// cannot be looked at.
+// "process 1234 (teskvarnol-logger)", the program's name as it was started, or
+// the number alone where the process cannot be looked at.
 std::string ProcessName(pid_t pid) {
-    std::string name;
-    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    std::string program;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/cmdline"), program, '\0');
+    const std::string name = std::filesystem::path(program).filename().string();
     return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
 }
 

@@ -136,8 +136,16 @@ std::string Instruments::Activity() const {
     for (const LoggerStatus& status : Statuses()) {
         activity += (activity.empty() ? "" : "; ") + status.activity;
     }
-    return activity.empty() ? "waiting for instrument \"" + std::string(kUsbDescription) + "\""
-                            : activity;
+    if (!activity.empty()) {
+        return activity;
+    }
+    if (m_pinned.empty()) {
+        return "waiting for instrument \"" + std::string(kUsbDescription) + "\"";
+    }
+    for (const std::string& serialNumber : m_pinned) {
+        activity += (activity.empty() ? "waiting for instrument " : ", ") + serialNumber;
+    }
+    return activity;
 }
 
 void Instruments::ReopenDataFiles() {

@@ -29,23 +29,28 @@ std::string Fixed3(double value) {
     return {text, result.ptr};
 }
 
-// One metric: its help, its type and a sample for each instrument that has a
-// value for it.
+// One metric: its help and its type before its first sample, then a sample for
+// each instrument that has a value for it; nothing without one.
 class Metric {
 public:
     Metric(std::string& text, std::string_view name, std::string_view type, std::string_view help)
-        : m_text(text), m_name(name) {
-        m_text.append("# HELP ").append(name).append(" ").append(help).append("\n");
-        m_text.append("# TYPE ").append(name).append(" ").append(type).append("\n");
-    }
+        : m_text(text), m_name(name), m_type(type), m_help(help) {}
 
     void Sample(const std::string& labels, const std::string& value) {
+        if (!m_described) {
+            m_text.append("# HELP ").append(m_name).append(" ").append(m_help).append("\n");
+            m_text.append("# TYPE ").append(m_name).append(" ").append(m_type).append("\n");
+            m_described = true;
+        }
         m_text.append(m_name).append(labels).append(" ").append(value).append("\n");
     }
 
 private:
     std::string& m_text;
     std::string_view m_name;
+    std::string_view m_type;
+    std::string_view m_help;
+    bool m_described = false;
 };
 
 std::string Labels(const LoggerStatus& status, std::string_view description) {

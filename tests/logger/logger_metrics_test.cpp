@@ -164,8 +164,8 @@ TEST_F(LoggerMetrics, ServesUpZeroLabelledWithTheSerialAskedForBeforeAnyReading)
 TEST_F(LoggerMetrics, ASecondLoggerOnTheSamePortEndsSayingSo) {
     StartServing();
     QProcess second;
-    second.start(LOGGER_PATH,
-                 {"--data-dir", m_folder.path(), "--metrics", QString("127.0.0.1:%1").arg(m_port)});
+    second.start(LOGGER_PATH, {"--data-dir", QString::fromStdString((Folder() / "second").string()),
+                               "--metrics", QString("127.0.0.1:%1").arg(m_port)});
     ASSERT_TRUE(second.waitForFinished(10000));
     const std::string said = second.readAllStandardError().toStdString();
     EXPECT_EQ(second.exitCode(), 1) << said;
@@ -401,7 +401,7 @@ TEST_P(LoggerMetricsUnderPressure, CostsNoRowNoScrapeAndNoMemory) {
             slowest = std::max(slowest, took.value_or(1000ms));
             // Halfway, the file is renamed and opened anew, as logrotate does.
             if (!rotated && end - std::chrono::steady_clock::now() < 3s) {
-                fs::rename(Today(), Folder() / "rotated.csv");
+                fs::rename(Today(), InstrumentFolder() / "rotated.csv");
                 Signal(SIGHUP);
                 rotated = true;
             }
@@ -419,7 +419,7 @@ TEST_P(LoggerMetricsUnderPressure, CostsNoRowNoScrapeAndNoMemory) {
     ASSERT_TRUE(std::regex_search(metrics->body, match,
                                   std::regex(R"(\nteskvarnol_readings_total\{[^}]*\} (\d+))")));
     const std::size_t readings = std::stoul(match[1]);
-    const std::size_t rows = RowCount(Folder() / "rotated.csv") + RowCount(Today());
+    const std::size_t rows = RowCount(InstrumentFolder() / "rotated.csv") + RowCount(Today());
     std::cout << GetParam().name << ": " << readings << " readings, " << rows << " rows, " << failed
               << " scrapes failed, slowest " << slowest.count() << " ms, VmRSS " << rssBefore
               << " -> " << rssAfter << " KiB, VmHWM " << StatusKib(pid, "VmHWM") << " KiB\n";

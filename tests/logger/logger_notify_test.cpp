@@ -60,6 +60,16 @@ protected:
         StartLogging(more);
     }
 
+    // The next message but the watchdog's and the instrument's own waiting,
+    // which the first survey may or may not show.
+    std::string NextButWaiting() {
+        std::string message;
+        while (!(message = m_socket.Next()).empty() &&
+               (message == "WATCHDOG=1" || message == "STATUS=waiting for instrument TV000001")) {
+        }
+        return message;
+    }
+
     NotificationSocket m_socket{Folder() / "notify"};
 };
 
@@ -68,13 +78,11 @@ TEST_F(LoggerNotifications, ReadyAtOnceThenStatusAndWatchdogThenStopping) {
     EXPECT_EQ(m_socket.Next(), "READY=1");
     EXPECT_EQ(m_socket.Next(),
               "STATUS=waiting for instrument \"" + std::string(kUsbDescription) + "\"");
-    std::string message;
-    while (!(message = m_socket.Next()).empty() && message == "WATCHDOG=1") {
-    }
-    EXPECT_EQ(message, "STATUS=reading instrument TV000001 every 0.2 s");
+    EXPECT_EQ(NextButWaiting(), "STATUS=reading instrument TV000001 every 0.2 s");
     EXPECT_EQ(m_socket.Next(), "WATCHDOG=1");
     EXPECT_EQ(m_socket.Next(), "WATCHDOG=1");
     Signal(SIGTERM);
+    std::string message;
     while (!(message = m_socket.Next()).empty() && message == "WATCHDOG=1") {
     }
     EXPECT_EQ(message, "STOPPING=1");
@@ -122,7 +130,7 @@ TEST_F(LoggerNotifications, NoWatchdogMessagesWithoutAWatchdog) {
     StartLogging();
     EXPECT_EQ(m_socket.Next(), "READY=1");
     EXPECT_TRUE(m_socket.Next().starts_with("STATUS=waiting for instrument "));
-    EXPECT_EQ(m_socket.Next(), "STATUS=reading instrument TV000001 every 0.2 s");
+    EXPECT_EQ(NextButWaiting(), "STATUS=reading instrument TV000001 every 0.2 s");
     EXPECT_EQ(m_socket.Next(1s), "");
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/stat.h>
 #include <thread>
 
 // The logger as a program, with the simulated instrument as its driver library
@@ -17,6 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+fs::perms Umask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<fs::perms>(mask);
+}
 
 class LoggerEndsCleanly : public LoggerProgram, public ::testing::WithParamInterface<int> {};
 
@@ -44,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, LoggerEndsCleanly, ::testing::Values(SIGTERM, 
 TEST_F(LoggerProgram, OpensANewFileOnSighupAfterTheOldOneWasRenamed) {
     StartLogging();
     ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 2); }));
-    const fs::path rotated = Folder() / "rotated.csv";
+    const fs::path rotated = InstrumentFolder() / "rotated.csv";
     fs::rename(Today(), rotated);
     Signal(SIGHUP);
     ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 2); })) << FileText(Today());
@@ -80,13 +87,49 @@ TEST_F(LoggerProgram, GivesEachMessageItsPriorityWhenTheJournalReadsIt) {
     ASSERT_TRUE(m_logger.waitForFinished(10000));
     const std::string said = m_logger.readAllStandardError().toStdString();
     EXPECT_NE(said.find("<6>driver library "), std::string::npos) << said;
-    EXPECT_NE(said.find("\n<5>reading instrument TV000001 every 0.2 s\n"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("\n<5>TV000001: reading every 0.2 s\n"), std::string::npos) << said;
 
-    m_logger.start(LOGGER_PATH, {"--data-dir", QString::fromStdString((Folder() / "no").string())});
+    m_logger.start(LOGGER_PATH,
+                   {"--data-dir", QString::fromStdString((Folder() / "no" / "such").string())});
     ASSERT_TRUE(m_logger.waitForFinished(10000));
     EXPECT_TRUE(
         m_logger.readAllStandardError().contains("\n<3>cannot write rows in the data folder"));
+}
+
+// A missing data folder is made at start as the instruments' folders are made
+// in it: with the permissions of the folder it is in, less the umask.
+TEST_F(LoggerProgram, MakesAMissingDataFolderWithItsParentsPermissions) {
+    fs::permissions(Folder(), fs::perms(0750));
+    const fs::path data = Folder() / "data";
+    Start({"--data-dir", QString::fromStdString(data.string()), "--interval", "0.2"});
+    const fs::path today =
+        data / "TV000001" / ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv");
+    ASSERT_TRUE(Eventually([&] { return HasRows(today, 1); }))
+        << m_logger.readAllStandardError().toStdString();
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms(0750) & ~Umask());
+    EXPECT_EQ(fs::status(data / "TV000001").permissions(), fs::perms(0750) & ~Umask());
+}
+
+TEST_F(LoggerProgram, ASecondLoggerOnTheSameFolderIsRefusedNamingTheFirst) {
+    StartLogging();
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), 2); }));
+    QProcess second;
+    second.start(LOGGER_PATH, {"--data-dir", m_folder.path(), "--interval", "0.2"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    const std::string said = second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 1) << said;
+    EXPECT_NE(said.find("cannot write rows in the data folder: " + Folder().string() +
+                        " is logged by another logger, process " +
+                        std::to_string(m_logger.processId()) + " (teskvarnol-logger)"),
+              std::string::npos)
+        << said;
+    // The first's rows alone, one after the other.
+    const std::size_t rows = RowCount(Today());
+    ASSERT_TRUE(Eventually([&] { return HasRows(Today(), rows + 3); }));
+    const auto lines = CsvLines(Today());
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        EXPECT_LT(lines[i - 1].substr(0, 23), lines[i].substr(0, 23)) << lines[i];
+    }
 }
 
 // A start that cannot work: exit status 1 and a message that says why.
@@ -109,6 +152,10 @@ TEST_P(LoggerStartUp, EndsWithStatusOneSayingWhy) {
     ASSERT_TRUE(m_logger.waitForFinished(10000));
     const std::string said = m_logger.readAllStandardError().toStdString();
     EXPECT_EQ(m_logger.exitCode(), 1) << said;
+    // A start that fails leaves no file of rows behind.
+    for (const auto& entry : fs::recursive_directory_iterator(Folder())) {
+        EXPECT_NE(entry.path().extension(), ".csv") << entry.path();
+    }
     const std::string expected =
         std::regex_replace(GetParam().said, std::regex("FOLDER"), Folder().string());
     EXPECT_NE(said.find(expected), std::string::npos) << said;
@@ -121,25 +168,34 @@ QString Text(const fs::path& path) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, LoggerStartUp,
     ::testing::Values(
-        StartUpCase{"FolderMissing",
+        StartUpCase{"FolderAndItsParentMissing",
                     [](const fs::path& folder) {
-                        return QStringList{"--data-dir", Text(folder / "missing")};
+                        return QStringList{"--data-dir", Text(folder / "missing" / "deeper")};
                     },
-                    "FOLDER/missing: No such file or directory"},
+                    "FOLDER/missing/deeper: No such file or directory"},
         StartUpCase{"FolderIsAFile",
                     [](const fs::path& folder) {
                         std::ofstream(folder / "file") << "x";
                         return QStringList{"--data-dir", Text(folder / "file")};
                     },
                     "FOLDER/file: Not a directory"},
-        StartUpCase{"DaysFileIsAFolder",
+        StartUpCase{"FolderIsALinkToAFile",
                     [](const fs::path& folder) {
-                        fs::create_directory(
-                            folder /
-                            ("teskvarnol-" + LocalDate(std::chrono::system_clock::now()) + ".csv"));
-                        return QStringList{"--data-dir", Text(folder)};
+                        std::ofstream(folder / "file") << "x";
+                        fs::create_symlink(folder / "file", folder / "link");
+                        return QStringList{"--data-dir", Text(folder / "link")};
                     },
-                    ".csv: Is a directory"},
+                    "FOLDER/link: Not a directory"},
+        StartUpCase{"SerialThatCannotNameAFolder",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder), "--serial", "../TV1"};
+                    },
+                    "not a valid value for --serial: \"../TV1\""},
+        StartUpCase{"IntervalOfOneInstrumentTooShort",
+                    [](const fs::path& folder) {
+                        return QStringList{"--data-dir", Text(folder), "--interval", "TV1=0.1"};
+                    },
+                    "--interval TV1=0.1 is shorter than the instrument can keep"},
         StartUpCase{"IntervalZero",
                     [](const fs::path& folder) {
                         return QStringList{"--data-dir", Text(folder), "--interval", "0"};
@@ -153,9 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "0.2 s"},
         StartUpCase{"ValueJoinedByEquals",
                     [](const fs::path& folder) {
-                        return QStringList{"--data-dir=" + Text(folder / "missing")};
+                        return QStringList{"--data-dir=" + Text(folder / "missing" / "deeper")};
                     },
-                    "FOLDER/missing: No such file or directory"},
+                    "FOLDER/missing/deeper: No such file or directory"},
         StartUpCase{"IntervalJoinedByEquals",
                     [](const fs::path& folder) {
                         return QStringList{"--data-dir", Text(folder), "--interval=0.15"};
