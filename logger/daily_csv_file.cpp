@@ -91,8 +91,7 @@ bool DailyCsvFile::OpenFolder(std::string& why) {
     if (!MakeFolderIfRemoved(why)) {
         return false;
     }
-    const int descriptor =
-        open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
     if (descriptor < 0 || fstat(descriptor, &status) != 0) {
         // A link at the folder's name is ELOOP, or ENOTDIR with O_DIRECTORY.
@@ -140,7 +139,8 @@ bool DailyCsvFile::MakeFolderIfRemoved(std::string& why) {
 bool DailyCsvFile::Ready(WallTime time, const LocalTime& local, std::string& why) {
     const bool sameDay =
         local.fields.tm_year == m_year && local.fields.tm_yday == m_dayOfYear && !m_name.empty();
-    if (m_writer != nullptr && sameDay && time >= m_checkedAt && time - m_checkedAt < kCheckPeriod) {
+    if (m_writer != nullptr && sameDay && time >= m_checkedAt &&
+        time - m_checkedAt < kCheckPeriod) {
         return true;
     }
     Change change = Change::None;

@@ -68,9 +68,10 @@ void Instruments::Survey() {
     Listing listing = List();
     if (!listing.listed) {
         if (listing.why != m_listFailureSaid) {
-            Report(Priority::Warning, listing.why + (!m_pinned.empty() ? "; opening the instruments "
-                                                                "asked for all the same"
-                                                              : "; trying again"));
+            Report(Priority::Warning,
+                   listing.why + (!m_pinned.empty() ? "; opening the instruments "
+                                                      "asked for all the same"
+                                                    : "; trying again"));
             m_listFailureSaid = listing.why;
         }
         // Whatever the list cannot say, the pinned ones are tried.

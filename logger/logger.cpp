@@ -144,7 +144,8 @@ void Logger::CheckPace(WallTime now) {
     if (gap * 2 <= m_settings.interval * 3) {
         m_lateInARow = 0;
         if (m_slownessReported) {
-            Say(Priority::Notice, "readings arrive every " + Seconds(m_settings.interval) + " again");
+            Say(Priority::Notice,
+                "readings arrive every " + Seconds(m_settings.interval) + " again");
             m_slownessReported = false;
         }
         return;

@@ -12,9 +12,9 @@
 #include "logger/instrument_session.h"
 #include "logger/journal.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>

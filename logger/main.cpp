@@ -118,7 +118,9 @@ int main(int argc, char** argv) {
         }
         SteadyTime next = surveyed + kSurveyPeriod;
         if (watchdog.count() > 0) {
-            next = std::min(next, surveyed + std::chrono::duration_cast<std::chrono::steady_clock::duration>(watchdog));
+            next = std::min(
+                next, surveyed + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     watchdog));
         }
         if (!WaitUntil(next, signals, instruments)) {
             serviceManager.Stopping();

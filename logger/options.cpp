@@ -139,15 +139,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                       ShortestIntervalText();
                 return std::nullopt;
             }
-            (serialNumber.empty() ? options.defaults.interval
-                                  : options.intervals[serialNumber]) = interval;
+            (serialNumber.empty() ? options.defaults.interval : options.intervals[serialNumber]) =
+                interval;
         } else if (code == kEvery) {
             const auto [serialNumber, count] = ForWhom(value);
             std::int32_t every = 0;
-            valid = ParseWhole(count, every) && every >= 1 &&
-                    CanNameAFolderOrAll(serialNumber, value);
-            (serialNumber.empty() ? options.defaults.every : options.everies[serialNumber]) =
-                every;
+            valid =
+                ParseWhole(count, every) && every >= 1 && CanNameAFolderOrAll(serialNumber, value);
+            (serialNumber.empty() ? options.defaults.every : options.everies[serialNumber]) = every;
         } else if (code == kSerial) {
             options.serialNumbers.emplace_back(value);
             valid = CanNameAFolder(std::string(value));

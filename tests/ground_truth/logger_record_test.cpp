@@ -1,6 +1,7 @@
 #include "ground_truth/child_process.h"
 #include "ground_truth/instrument_process.h"
 #include "ground_truth/line_fault_cases.h"
+#include "ground_truth/logger_record.h"
 #include "ground_truth/record_check.h"
 #include "instrument/usb_description.h"
 #include "recording/logger_csv_parser.h"
@@ -36,82 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::int64_t kRowBoundUs = 100'000;
-// A row's milliseconds are cut, not rounded; the instrument's clock is read
-// just after its last byte went out.
-constexpr std::int64_t kRowTruncationUs = 1'000;
 constexpr auto kMostTimeACaseTakes = 90s;
 constexpr std::size_t kCasesAtOnce = 16;
 constexpr int kPortAttempts = 5;
-
-int AnyFreePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-std::int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// A local port nobody listens on just now, and none handed to another case.
-int FreePort() {
-    static std::mutex mutex;
-    static std::set<int> handedOut;
-    const std::lock_guard lock(mutex);
-    for (;;) {
-        const int port = AnyFreePort();
-        if (handedOut.insert(port).second) {
-            return port;
-        }
-    }
-}
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Every row of every day's file, by its values and its instant.
-std::vector<RecordedReading> LoggedRows(const fs::path& folder) {
-    std::vector<RecordedReading> rows;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".csv") {
-            continue;
-        }
-        std::istringstream file(FileText(entry.path()));
-        std::string line;
-        while (std::getline(file, line)) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            LoggerCsvRow row;
-            if (ParseLoggerCsvRow(line, row) != LoggerCsvRowParse::Read) {
-                continue;
-            }
-            const std::int64_t seconds =
-                std::chrono::sys_days(row.date).time_since_epoch().count() * 86400 +
-                row.secondOfDay - row.utcOffsetSeconds;
-            rows.push_back({row.milliCelsius, row.milliOhms,
-                            seconds * 1'000'000 + row.millisecond * 1'000, line});
-        }
-    }
-    return rows;
-}
-
-std::uint64_t DataErrorsServed(const std::string& metrics) {
-    static const std::regex counter(R"(teskvarnol_data_errors_total\{[^}]*\} (\d+))");
-    std::smatch match;
-    return std::regex_search(metrics, match, counter) ? std::stoull(match[1]) : 0;
-}
 
 struct CaseOutcome {
     std::string setUpFailure;
@@ -157,15 +85,12 @@ public:
         const auto served = metrics.Get("/metrics");
         logger->Stop();
         outcome.journal = FileText(m_folder / "journal");
-        outcome.check.datedWithinBound = [](const RecordedReading& row, const SentReading& reply) {
-            return row.dated >= reply.firstByte - kRowTruncationUs &&
-                   row.dated <= reply.lastByte + kRowBoundUs;
-        };
+        outcome.check.datedWithinBound = DatedWithinBound;
         outcome.check.faultAsked = Faulty();
-        outcome.check.dataErrorsSaid = served ? DataErrorsServed(served->body) : 0;
+        outcome.check.dataErrorsSaid = served ? DataErrorsServed(served->body, "TV000001") : 0;
         outcome.check.outageSaid = outcome.journal.find("lost the instrument") != std::string::npos;
-        outcome.verdict =
-            CheckRecord(ReadSentLog(Log()), LoggedRows(m_folder / "data"), outcome.check);
+        outcome.verdict = CheckRecord(ReadSentLog(Log()),
+                                      LoggedRows(m_folder / "data" / "TV000001"), outcome.check);
         if (!served) {
             outcome.setUpFailure = "the metrics were not served";
         }
@@ -187,21 +112,6 @@ private:
             (m_folder / "journal").string());
     }
 
-    // Waits until the logger answers a scrape; false once it has ended instead.
-    static bool Serving(ChildProcess* logger, int port) {
-        if (logger == nullptr) {
-            return false;
-        }
-        httplib::Client metrics("127.0.0.1", port);
-        metrics.set_connection_timeout(std::chrono::milliseconds(200));
-        while (logger->Running()) {
-            if (metrics.Get("/metrics")) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
     bool Faulty() const { return !m_case.fault.empty(); }
 
     std::vector<std::string> InstrumentArguments(std::uint64_t firstCommand) const {

@@ -45,8 +45,7 @@ inline bool IsWholeRow(const std::string& line) {
 inline std::vector<std::filesystem::path> CsvFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".csv" && entry.is_regular_file() &&
-            !entry.is_symlink()) {
+        if (entry.path().extension() == ".csv" && entry.is_regular_file() && !entry.is_symlink()) {
             files.push_back(entry.path());
         }
     }

@@ -303,12 +303,12 @@ TEST_P(LoggerChoosingBySerial, OpensOnlyTheInstrumentWithThatSerialNumber) {
     EXPECT_NE(sim->CallLog().find(GetParam().opened), std::string::npos) << sim->CallLog();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Serials, LoggerChoosingBySerial,
-    ::testing::Values(
-        SerialCase{"ItsSerialNumber", "TV000001", true, "FT_OpenEx(TV000001,1)"},
-        SerialCase{"AnotherSerialNumber", "TV000002", false, "FT_OpenEx(TV000002,1)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Serials, LoggerChoosingBySerial,
+                         ::testing::Values(SerialCase{"ItsSerialNumber", "TV000001", true,
+                                                      "FT_OpenEx(TV000001,1)"},
+                                           SerialCase{"AnotherSerialNumber", "TV000002", false,
+                                                      "FT_OpenEx(TV000002,1)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoggerSteps, TriesNoOpenWhileTheDriverDoesNotListTheInstrument) {
     m_logger->SetListed(false);
@@ -517,8 +517,8 @@ TEST_P(LoggerMeetingAPlant, RefusesItByNameAndWritesNotAByteThroughIt) {
     const fs::path outside = m_outside / "passwd";
     std::ofstream(outside) << "root:x:0:0::/root:/bin/sh\n";
     const std::string outsideBefore = FileText(outside);
-    const fs::path at =
-        m_folder / (GetParam().tomorrow ? "teskvarnol-2026-12-17.csv" : "teskvarnol-2026-12-16.csv");
+    const fs::path at = m_folder / (GetParam().tomorrow ? "teskvarnol-2026-12-17.csv"
+                                                        : "teskvarnol-2026-12-16.csv");
     GetParam().plant.plant(at, outside);
     if (fs::is_fifo(fs::symlink_status(at))) {
         // A FIFO with a reader, which would take whatever is written.
@@ -567,7 +567,8 @@ const PlantCase kPlants[] = {
     {"LinkToAFile",
      [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); },
      "a symbolic link"},
-    {"HardLink", [](const fs::path& at, const fs::path& outside) { fs::create_hard_link(outside, at); },
+    {"HardLink",
+     [](const fs::path& at, const fs::path& outside) { fs::create_hard_link(outside, at); },
      "a file with 2 links (a hard link)"},
     {"Fifo", [](const fs::path& at, const fs::path&) { mkfifo(at.c_str(), 0600); }, "a FIFO"},
     {"Folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "a folder"},

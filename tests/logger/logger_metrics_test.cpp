@@ -74,11 +74,11 @@ TEST_F(LoggerMetrics, ServesTheLastReadingAndTheCountsWithHelpAndTypeLabelledByI
               "text/plain; version=0.0.4; charset=utf-8");
     const std::string labels =
         std::string(R"({serial="TV000001",description=")") + kUsbDescription + "\"}";
-    for (const char* name : {"teskvarnol_temperature_celsius", "teskvarnol_resistance_ohms",
-                             "teskvarnol_last_reading_timestamp_seconds", "teskvarnol_up",
-                             "teskvarnol_readings_total", "teskvarnol_data_errors_total",
-                             "teskvarnol_reconnects_total", "teskvarnol_rows_not_written_total",
-                             "teskvarnol_interval_seconds"}) {
+    for (const char* name :
+         {"teskvarnol_temperature_celsius", "teskvarnol_resistance_ohms",
+          "teskvarnol_last_reading_timestamp_seconds", "teskvarnol_up", "teskvarnol_readings_total",
+          "teskvarnol_data_errors_total", "teskvarnol_reconnects_total",
+          "teskvarnol_rows_not_written_total", "teskvarnol_interval_seconds"}) {
         const std::string metric = name;
         EXPECT_NE(response->body.find("# HELP " + metric + " "), std::string::npos) << metric;
         EXPECT_NE(response->body.find("# TYPE " + metric + " "), std::string::npos) << metric;
