@@ -14,6 +14,8 @@ namespace {
 
 // The most a look reads of a flooded line.
 constexpr std::size_t kLongestReceive = 1024 * 1024;
+// Room for what has come kept between looks: a few replies' worth.
+constexpr std::size_t kRoomKept = 4096;
 
 std::string StatusText(const char* call, FT_STATUS status) {
     return std::string(call) + " failed with status " + std::to_string(status);
@@ -180,6 +182,7 @@ bool InstrumentSession::TakeWholeReply(Tick& tick) {
         const std::size_t beginning = MEASURE_REPLY_LEN - 1;
         if (m_received.size() > beginning) {
             m_received.erase(m_received.begin(), m_received.end() - beginning);
+            KeepRoomSmall();
         }
         return false;
     }
@@ -193,6 +196,7 @@ bool InstrumentSession::TakeWholeReply(Tick& tick) {
         tick.dataErrorKind = "a reply queued behind a newer one";
     }
     m_received.clear();
+    KeepRoomSmall();
     m_awaitingReply = false;
     m_noReplyTicks = 0;
     return true;
@@ -258,7 +262,17 @@ void InstrumentSession::DropUnasked(Tick& tick) {
     tick.dataErrorKind = replies > 0 ? "a reply that came after its command was given up"
                                      : "bytes that answer no command";
     m_received.clear();
+    KeepRoomSmall();
     m_driver.Purge(m_handle, FT_PURGE_RX);
+}
+
+// A flood grows what has come to a megabyte; its room is given back once the
+// flood is dropped, so that each instrument's logger costs a few KiB between
+// floods.
+void InstrumentSession::KeepRoomSmall() {
+    if (m_received.capacity() > kRoomKept) {
+        m_received.shrink_to_fit();
+    }
 }
 
 FT_STATUS InstrumentSession::SendMeasureCommand() {
@@ -268,6 +282,7 @@ FT_STATUS InstrumentSession::SendMeasureCommand() {
 
 void InstrumentSession::DropReplyAndSendAgain() {
     m_received.clear();
+    KeepRoomSmall();
     m_driver.Purge(m_handle, FT_PURGE_RX);
     SendMeasureCommand();
 }

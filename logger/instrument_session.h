@@ -57,6 +57,7 @@ private:
     std::optional<std::string> Identify();
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
+    void KeepRoomSmall();
     Tick SendNextCommand();
     void DropUnasked(Tick& tick);
     std::optional<std::string> Queued(FT_DWORD& queued);

@@ -22,10 +22,11 @@ ensure_packages() {
 }
 
 # The recording viewer's SVG export needs Qt's SVG module.
-# The headless logger serves its metrics over HTTP (GNU libmicrohttpd) and
-# reports to systemd; CMake finds both through pkg-config.
+# The headless logger serves its metrics over HTTP (GNU libmicrohttpd), which
+# CMake finds through pkg-config; it speaks systemd's notification protocol
+# itself.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libmicrohttpd-dev
-    libsystemd-dev pkg-config)
+    pkg-config)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # systemd for systemd-analyze, which verifies the logger's unit.
