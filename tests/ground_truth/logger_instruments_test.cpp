@@ -20,10 +20,10 @@
 // One logger and several instruments plugged into one machine, each the
 // simulated instrument behind a pseudo-terminal of its own with a serial
 // number of its own, found by the logger with no configuration through our
-// serial driver: one fed line noise, one unplugged and plugged back. Each
-// instrument's rows are held against its own instrument's log, as one
-// instrument's are; the one unplugged must be said, the others must lose
-// nothing and say nothing of it. One /metrics serves them all, a real
+// serial driver: one fed line noise, one unplugged and plugged back, one whose
+// rows cannot be written. Each instrument's rows are held against its own
+// instrument's log, as one instrument's are; the one unplugged must be said,
+// the others must lose nothing and say nothing of it. One /metrics serves them all, a real
 // Prometheus scrapes it, and the example alert rules find the unplugged one
 // down, and no other.
 
@@ -47,6 +47,9 @@ struct InstrumentRole {
     std::uint64_t faultAt = kFaultAtCommand;
     // Pulled out when its fault closes the terminal, plugged back later.
     bool unplugged = false;
+    // Its folder cannot be made (a file stands at its name), as a full disk
+    // takes every row: each is counted, none written.
+    bool unwritable = false;
 };
 
 // One simulated instrument as the machine shows it: a ttyUSB of its own.
@@ -181,6 +184,11 @@ protected:
 
 TEST_P(LoggerOfALab, LogsEveryInstrumentPluggedInEachAgainstItsOwnTruth) {
     fs::create_directories(m_folder / "data");
+    for (const InstrumentRole& role : GetParam().roles) {
+        if (role.unwritable) {
+            std::ofstream(m_folder / "data" / role.serial) << "not a folder\n";
+        }
+    }
     std::vector<std::unique_ptr<PluggedInstrument>> instruments;
     for (const InstrumentRole& role : GetParam().roles) {
         instruments.push_back(std::make_unique<PluggedInstrument>(
@@ -261,6 +269,22 @@ TEST_P(LoggerOfALab, LogsEveryInstrumentPluggedInEachAgainstItsOwnTruth) {
         const std::string& serial = instrument->Role().serial;
         SCOPED_TRACE(serial);
         (instrument->Role().unplugged ? away : everyOther).insert(serial);
+        if (instrument->Role().unwritable) {
+            const std::regex counted("teskvarnol_readings_total\\{serial=\"" + serial +
+                                     "\"[^}]*\\} (\\d+)\n[^]*teskvarnol_rows_not_written_total"
+                                     "\\{serial=\"" +
+                                     serial + "\"[^}]*\\} (\\d+)\n");
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(served->body, match, counted)) << served->body;
+            EXPECT_GE(std::stoull(match[1]), kReadingsAfterFault);
+            EXPECT_EQ(match[1], match[2]) << served->body;
+            EXPECT_NE(journal.find(serial + ": cannot write a row to "), std::string::npos)
+                << journal;
+            std::cout << GetParam().name << " " << serial
+                      << " (its folder unwritable): " << match[1] << " readings, " << match[2]
+                      << " rows not written\n";
+            continue;
+        }
         RecordCheck check;
         check.datedWithinBound = DatedWithinBound;
         check.recordingEnd = recordingEnd;
@@ -302,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabCase{"Three",
                               {{"TV000001", "noise-inside:8"},
                                {"TV000002", "close-mid-reply", kUnplugAtCommand, true},
-                               {"TV000003", ""}}}),
+                               {"TV000003", "", kFaultAtCommand, false, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
