@@ -121,6 +121,20 @@ TEST_F(LoggerNotifications, WatchdogGoesOnWhileALongIntervalIsWaitedOut) {
     EXPECT_GE(watchdogs, 5);
 }
 
+// systemd names the process its watchdog is for; another's is not this one's.
+TEST_F(LoggerNotifications, NoWatchdogMessagesForAWatchdogOfAnotherProcess) {
+    ASSERT_TRUE(m_socket.Bound());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NOTIFY_SOCKET", QString::fromStdString(m_socket.Path().string()));
+    environment.insert("WATCHDOG_USEC", "1000000");
+    environment.insert("WATCHDOG_PID", QString::number(getpid()));
+    m_logger.setProcessEnvironment(environment);
+    StartLogging({"--serial", "TV999999"});
+    EXPECT_EQ(m_socket.Next(), "READY=1");
+    EXPECT_EQ(m_socket.Next(), "STATUS=waiting for instrument TV999999");
+    EXPECT_EQ(m_socket.Next(1500ms), "");
+}
+
 TEST_F(LoggerNotifications, NoWatchdogMessagesWithoutAWatchdog) {
     ASSERT_TRUE(m_socket.Bound());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
