@@ -166,15 +166,7 @@ protected:
     void TearDown() override { fs::remove_all(m_folder); }
 
     std::unique_ptr<ChildProcess> StartLogger(int port) const {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{LOGGER_PATH, "--data-dir", (m_folder / "data").string(),
-                                     "--interval", "0.2", "--metrics",
-                                     "127.0.0.1:" + std::to_string(port)},
-            std::vector<std::string>{"LD_PRELOAD=" TTY_ROOTS_PRELOAD_PATH,
-                                     "TVTTY_TEST_SYSFS=" + m_devices.SysfsRoot(),
-                                     "TVTTY_TEST_DEV=" + m_devices.DevRoot(),
-                                     "TVTTY_TEST_SYSTEM=" + m_devices.SystemRoot()},
-            (m_folder / "journal").string());
+        return StartLoggerOverTty(m_folder, m_devices, port);
     }
 
     fs::path m_folder = fs::temp_directory_path() /

@@ -6,12 +6,14 @@
 #include "ground_truth/child_process.h"
 #include "ground_truth/record_check.h"
 #include "recording/logger_csv_parser.h"
+#include "support/fake_serial_devices.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <regex>
@@ -119,4 +121,19 @@ inline bool Serving(ChildProcess* logger, int port) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// The logger as a program over our serial driver, pointed at the devices' trees,
+// a reading every 0.2 s into FOLDER/data, its journal in FOLDER/journal.
+inline std::unique_ptr<ChildProcess> StartLoggerOverTty(const std::filesystem::path& folder,
+                                                        const FakeSerialDevices& devices,
+                                                        int port) {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{LOGGER_PATH, "--data-dir", (folder / "data").string(),
+                                 "--interval", "0.2", "--metrics",
+                                 "127.0.0.1:" + std::to_string(port)},
+        std::vector<std::string>{
+            "LD_PRELOAD=" TTY_ROOTS_PRELOAD_PATH, "TVTTY_TEST_SYSFS=" + devices.SysfsRoot(),
+            "TVTTY_TEST_DEV=" + devices.DevRoot(), "TVTTY_TEST_SYSTEM=" + devices.SystemRoot()},
+        (folder / "journal").string());
 }

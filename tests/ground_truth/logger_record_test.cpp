@@ -101,15 +101,7 @@ private:
     fs::path Log() const { return m_folder / "sent.log"; }
 
     std::unique_ptr<ChildProcess> StartLogger(int port) const {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{LOGGER_PATH, "--data-dir", (m_folder / "data").string(),
-                                     "--interval", "0.2", "--metrics",
-                                     "127.0.0.1:" + std::to_string(port)},
-            std::vector<std::string>{"LD_PRELOAD=" TTY_ROOTS_PRELOAD_PATH,
-                                     "TVTTY_TEST_SYSFS=" + m_devices.SysfsRoot(),
-                                     "TVTTY_TEST_DEV=" + m_devices.DevRoot(),
-                                     "TVTTY_TEST_SYSTEM=" + m_devices.SystemRoot()},
-            (m_folder / "journal").string());
+        return StartLoggerOverTty(m_folder, m_devices, port);
     }
 
     bool Faulty() const { return !m_case.fault.empty(); }
