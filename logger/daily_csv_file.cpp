@@ -61,17 +61,6 @@ DailyCsvFile::~DailyCsvFile() {
     }
 }
 
-std::optional<std::string> DailyCsvFile::CheckWritable() {
-    std::string why;
-    if (!OpenFolder(why)) {
-        return why;
-    }
-    if (faccessat(m_folderDescriptor, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        return m_folder + ": " + std::strerror(errno);
-    }
-    return std::nullopt;
-}
-
 bool DailyCsvFile::FolderStillThere() const {
     struct stat named {};
     return lstat(m_folder.c_str(), &named) == 0 && named.st_dev == m_folderDevice &&

@@ -23,15 +23,12 @@ std::string CsvRow(WallTime time, double celsius, double ohms);
 
 class DailyCsvFile {
 public:
+    // A missing folder is made at the first row, with its parent's permissions
+    // less the umask.
     explicit DailyCsvFile(std::string folder) : m_folder(std::move(folder)) {}
     ~DailyCsvFile();
     DailyCsvFile(const DailyCsvFile&) = delete;
     DailyCsvFile& operator=(const DailyCsvFile&) = delete;
-
-    // Why rows cannot be written in the folder now, naming it; nothing when
-    // they can. Makes a missing folder with its parent's permissions less the
-    // umask; makes no file.
-    std::optional<std::string> CheckWritable();
 
     // Adds the row to the file of the row's day. False when it did not reach the
     // disk; `why` then names the file and the system's reason, or what stands

@@ -182,7 +182,6 @@ bool InstrumentSession::TakeWholeReply(Tick& tick) {
         const std::size_t beginning = MEASURE_REPLY_LEN - 1;
         if (m_received.size() > beginning) {
             m_received.erase(m_received.begin(), m_received.end() - beginning);
-            KeepRoomSmall();
         }
         return false;
     }
@@ -266,9 +265,9 @@ void InstrumentSession::DropUnasked(Tick& tick) {
     m_driver.Purge(m_handle, FT_PURGE_RX);
 }
 
-// A flood grows what has come to a megabyte; its room is given back once the
-// flood is dropped, so that each instrument's logger costs a few KiB between
-// floods.
+// A flood grows what has come to a megabyte; its room is kept while the flood
+// lasts and given back once a reply ends it or it is dropped, so that each
+// instrument's logger costs a few KiB between floods.
 void InstrumentSession::KeepRoomSmall() {
     if (m_received.capacity() > kRoomKept) {
         m_received.shrink_to_fit();

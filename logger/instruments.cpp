@@ -103,7 +103,9 @@ void Instruments::Track(const std::set<std::string>& listed) {
         Start(serialNumber);
     }
     for (auto& [serialNumber, logger] : m_loggers) {
-        const bool isListed = listed.contains(serialNumber);
+        // One that reads is there, whatever a driver's list leaves out (FTDI's
+        // may not list the strings of a device it has open).
+        const bool isListed = listed.contains(serialNumber) || logger->Status().up;
         if (!isListed && m_listed.contains(serialNumber)) {
             Report(Priority::Warning, serialNumber + ": unplugged; its series stay, up 0, until "
                                                      "it is back");
