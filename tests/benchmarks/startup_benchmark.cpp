@@ -43,7 +43,8 @@ struct Figures {
     double residentMiB = 0;
 };
 
-// Nanoseconds the process's threads have spent on a processor.
+// Milliseconds the process's threads have spent on a processor (the scheduler's own
+// nanoseconds, finer than the clock ticks of /proc/PID/stat).
 double CpuMs(pid_t pid) {
     double nanoseconds = 0;
     std::error_code error;
