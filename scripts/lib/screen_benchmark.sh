@@ -81,7 +81,7 @@ median() {
 }
 
 screen_benchmark() {
-    local build=$1 seconds=${SCREEN_SECONDS:-30} rounds=${SCREEN_ROUNDS:-3}
+    local build=$1 seconds=${SCREEN_SECONDS:-20} rounds=${SCREEN_ROUNDS:-6}
     local reader="$PWD/$build/TeskVarnol_USB_reader"
     local floor="$PWD/$build/tests/benchmarks/floor_dialog"
     local clicks="bash '$PWD/scripts/lib/start_recording.sh'"
