@@ -104,8 +104,8 @@ screen_benchmark() {
             instructions_to_window "$reader")
         awk -v r="$reader_count" -v f="$floor_count" 'BEGIN {
             printf "  to the window: reader %.1f M, floor %.1f M, ratio %.3f\n", r / 1e6, f / 1e6, r / f }'
-        floor_count=$(instructions_per_second "" 20 "$floor" --tick)
-        reader_count=$(instructions_per_second "$clicks" 20 "$reader")
+        floor_count=$(instructions_per_second "" 40 "$floor" --tick)
+        reader_count=$(instructions_per_second "$clicks" 40 "$reader")
         awk -v r="$reader_count" -v f="$floor_count" 'BEGIN {
             printf "  per second of a run with a recording: reader %.2f M, floor %.2f M, ratio %.3f\n",
                 r / 1e6, f / 1e6, r / f }'
