@@ -88,7 +88,6 @@ screen_benchmark() {
     local two_cores folder
     two_cores=$(on_two_cores)
     folder=$(mktemp -d)
-    export QT_QPA_PLATFORM=xcb
     echo
     echo "The reader under Xvfb beside the floor${two_cores:+, on cores ${SCREEN_CPUS:-0,1}}:"
     (
