@@ -81,7 +81,7 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     window.Open(path.toStdString());
     // A load that takes longer than a second shows its progress by then; a
     // machine that reads it all sooner has nothing to show.
-    if (!loaded.wait(1000)) {
+    if (loaded.isEmpty() && !loaded.wait(1000)) {
         EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
         ASSERT_TRUE(loaded.wait(150'000));
     }
