@@ -20,8 +20,7 @@
 
 namespace {
 
-// The driver's function FT_name, typed as published; null when not exported.
-#define FUNCTION(name) library.Find<decltype(&FT_##name)>("FT_" #name)
+#define FUNCTION(name) D2XX_FUNCTION(library, name)
 
 class TtyDriverFunctions : public ::testing::Test {
 protected:

@@ -8,8 +8,10 @@ bool SetCustomBaudRate(int fd, std::uint32_t rate) {
     if (::ioctl(fd, TCGETS2, &settings) != 0) {
         return false;
     }
-    settings.c_cflag &= ~static_cast<tcflag_t>(CBAUD | (CBAUD << IBSHIFT));
-    settings.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
+    // No input rate of its own: it follows the output rate, as <termios.h>'s
+    // rates do, so that a later change by name sets both.
+    settings.c_cflag &= ~static_cast<tcflag_t>(CBAUD | CIBAUD);
+    settings.c_cflag |= BOTHER;
     settings.c_ispeed = rate;
     settings.c_ospeed = rate;
     termios2 applied{};

@@ -273,6 +273,8 @@ FT_STATUS TtyPort::SetBaudRate(FT_DWORD baud) {
         return FT_INVALID_BAUD_RATE;
     }
     return ChangeSettings([&](termios& settings) {
+        // An input rate of its own, left by a rate set by divisor, would stay.
+        settings.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
         ::cfsetispeed(&settings, found->speed);
         ::cfsetospeed(&settings, found->speed);
         return FT_OK;
