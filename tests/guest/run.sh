@@ -83,7 +83,8 @@ booted=$(date +%s)
 log=$work/console.log
 timeout 170 qemu-system-x86_64 -accel tcg -cpu max -smp 2 -m 1536 -no-reboot -nographic \
     -kernel "$kernel/boot/vmlinuz-$release" -initrd "$work/initramfs.cpio" \
-    -append "console=ttyS0 panic=-1 quiet loglevel=4" | tr -d '\r' | tee "$log" |
+    -append "console=ttyS0 panic=-1 quiet loglevel=4" |
+    tr -d '\r' | sed -E 's/\x1b(\[[0-9;?]*[a-zA-Z]|c)//g' | tee "$log" |
     grep -E "^(guest:|figure:|kernel:|\[ +(OK|FAILED|RUN) +\]|.*Failure|Expected|  )" || true
 echo "guest: QEMU ran $(($(date +%s) - booted)) s; $(awk -v s=$(($(date +%s) - start)) 'BEGIN { printf "%.1f", s / 60 }') minutes in all"
 grep -q '^guest: scenarios passed$' "$log"
