@@ -126,8 +126,6 @@ FT_BOOL FT_W32_SetupComm(FT_HANDLE handle, FT_DWORD readBufferSize, FT_DWORD wri
 FT_BOOL FT_W32_WaitCommEvent(FT_HANDLE handle, FT_ULONG* event, void* overlapped);
 }
 
-constexpr FT_DWORD FT_OPEN_BY_LOCATION = 4;
-
 constexpr FT_ULONG FT_FLAGS_OPENED = 1;
 constexpr FT_ULONG FT_FLAGS_HISPEED = 2;
 

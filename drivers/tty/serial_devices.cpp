@@ -76,8 +76,7 @@ bool Describe(SerialDevice& device, UsbId alsoListed) {
         std::filesystem::read_symlink(device.sysfsPort / "driver", error).filename().string();
     device.id = {static_cast<std::uint16_t>(Number(usbDevice / "idVendor", 16)),
                  static_cast<std::uint16_t>(Number(usbDevice / "idProduct", 16))};
-    if (driver != kFtdiDriver && device.id.vendor != kFtdiFt232r.vendor &&
-        device.id != alsoListed) {
+    if (driver != kFtdiDriver && device.id.vendor != kFtdiVendor && device.id != alsoListed) {
         return false;
     }
     device.description = FirstLine(usbDevice / "product");

@@ -22,7 +22,8 @@ struct UsbId {
 };
 
 // FTDI's own vendor number, and the chip the instrument carries.
-inline constexpr UsbId kFtdiFt232r = {0x0403, 0x6001};
+inline constexpr std::uint16_t kFtdiVendor = 0x0403;
+inline constexpr UsbId kFtdiFt232r = {kFtdiVendor, 0x6001};
 
 // A port of an FTDI chip that the kernel's serial driver shows as /dev/ttyUSBn,
 // with what its USB device reports.

@@ -20,6 +20,7 @@
 #include <future>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
