@@ -643,7 +643,7 @@ protected:
 
 TEST_F(TtyDriverReader, DetectsReadsAndRecordsAnInstrumentOnATerminal) {
     const INT_PTR result = RunModal(dlg, [&] {
-        EXPECT_EQ(Text(IDC_DEVICE_STATUS), "TeskVarnol T1000    ");
+        EXPECT_EQ(Text(IDC_DEVICE_STATUS), "TeskVarnol SIMUL    ");
         ASSERT_TRUE(dlg.GetDlgItem(IDC_START)->GetSafeHwnd()->isEnabled());
 
         Click(IDC_START);
