@@ -10,6 +10,7 @@
 //   noise FIRST LAST LENGTH
 //   unanswered N T                       command N goes unanswered
 //   closed T                             the instrument went away
+//   fault-begins T                       the fault asked for begins
 //   fault-over T                         the fault asked for has had its way:
 //                                        whatever the instrument sends from then
 //                                        on is sent on a good line

@@ -123,7 +123,9 @@ void TerminalInstrument::AnswerMeasure(std::uint64_t command, std::chrono::micro
         m_log.Event("unanswered " + std::to_string(command) + " " + std::to_string(SentLog::Now()));
         // Nothing goes out while it lasts: whatever follows comes after it.
         if (command == first + plan.atCommand - 1) {
-            m_log.Event("fault-over " + std::to_string(SentLog::Now()));
+            const std::string now = std::to_string(SentLog::Now());
+            m_log.Event("fault-begins " + now);
+            m_log.Event("fault-over " + now);
         }
         return;
     }
@@ -179,8 +181,9 @@ void TerminalInstrument::AnswerMeasure(std::uint64_t command, std::chrono::micro
         break;
     }
     }
-    if (hit && plan.fault != LineFault::LateAfterNoise && !answer.empty()) {
-        answer.back().endsFault = true;
+    if (hit && !answer.empty()) {
+        answer.front().beginsFault = true;
+        answer.back().endsFault = plan.fault != LineFault::LateAfterNoise;
     }
     m_due.emplace(Clock::now() + latency, std::move(answer));
 }
@@ -205,6 +208,9 @@ bool TerminalInstrument::WriteDueAnswers() {
 
 bool TerminalInstrument::Write(const Piece& piece, std::optional<std::int64_t>& replyStart) {
     const std::int64_t firstByte = SentLog::Now();
+    if (piece.beginsFault) {
+        m_log.Event("fault-begins " + std::to_string(firstByte));
+    }
     if (piece.paced) {
         for (char byte : piece.bytes) {
             if (!WriteAll(&byte, 1)) {

@@ -47,7 +47,8 @@ private:
         // A reading's values as its reply holds them.
         std::string celsius = {};
         std::string ohms = {};
-        // The last piece the fault puts on the line.
+        // The first and the last piece the fault puts on the line.
+        bool beginsFault = false;
         bool endsFault = false;
     };
     using Answer = std::vector<Piece>;

@@ -16,6 +16,18 @@ Value ValueOf(const RecordedReading& reading) {
     return {reading.celsius, reading.ohms};
 }
 
+// A reply sent while the fault lasted came no earlier than the fault let it: a
+// flood written faster than any serial line carries holds it in the terminal's
+// buffers until the garbage before it has been read.
+SentReading AsDelivered(const SentReading& reading, const SentLogContents& sent) {
+    SentReading delivered = reading;
+    if (sent.faultBegins && sent.faultOver && reading.firstByte >= *sent.faultBegins &&
+        reading.firstByte <= *sent.faultOver) {
+        delivered.lastByte = std::max(reading.lastByte, *sent.faultOver);
+    }
+    return delivered;
+}
+
 } // namespace
 
 std::size_t ReadingsSentAfterFault(const SentLogContents& sent, bool faultAsked) {
@@ -53,7 +65,7 @@ RecordVerdict CheckRecord(const SentLogContents& sent, const std::vector<Recorde
                 continue;
             }
         } else if (std::ranges::none_of(sentCopies->second, [&](const SentReading* s) {
-                       return check.datedWithinBound(reading, *s);
+                       return check.datedWithinBound(reading, AsDelivered(*s, sent));
                    })) {
             ++verdict.outsideBound;
             verdict.problems.push_back("dated outside its bound: " + reading.text);

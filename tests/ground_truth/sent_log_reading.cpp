@@ -33,6 +33,10 @@ SentLogContents ReadSentLog(const std::filesystem::path& path) {
             std::int64_t time = 0;
             fields >> number >> time;
             sent.commands.emplace_back(number, time);
+        } else if (kind == "fault-begins") {
+            std::int64_t time = 0;
+            fields >> time;
+            sent.faultBegins = time;
         } else if (kind == "fault-over") {
             std::int64_t time = 0;
             fields >> time;

@@ -25,7 +25,8 @@ struct SentLogContents {
     std::vector<SentReading> readings;
     // Commands received, by number, and when.
     std::vector<std::pair<std::uint64_t, std::int64_t>> commands;
-    // When the fault asked for was over.
+    // When the fault asked for began, and when it was over.
+    std::optional<std::int64_t> faultBegins;
     std::optional<std::int64_t> faultOver;
     bool closed = false;
 };
