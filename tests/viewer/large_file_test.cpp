@@ -79,9 +79,12 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     window.show();
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
     window.Open(path.toStdString());
-    QTest::qWait(1000);
-    EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
-    ASSERT_TRUE(loaded.wait(150'000));
+    // A load that takes longer than a second shows its progress by then; a
+    // machine that reads it all sooner has nothing to show.
+    if (loaded.isEmpty() && !loaded.wait(1000)) {
+        EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
+        ASSERT_TRUE(loaded.wait(150'000));
+    }
     EXPECT_FALSE(window.findChild<LoadProgress*>()->isVisible());
     RecordingList& list = *window.Recordings();
     const int days = (kReadings + kReadingsPerDay - 1) / kReadingsPerDay;
