@@ -1,6 +1,8 @@
+#include "commands/command_arguments.h"
+#include "commands/command_help.h"
+#include "commands/run_command.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/time_zone.h"
-#include "viewer/command_line.h"
 
 #include <QDir>
 #include <QProcess>
@@ -131,7 +133,8 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
     std::ostringstream out;
     std::ostringstream err;
     const std::vector<std::string> arguments = Arguments();
-    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), GetParam().status);
+    EXPECT_EQ(RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, err),
+              GetParam().status);
     EXPECT_EQ(out.str(), GetParam().out);
     EXPECT_EQ(err.str(), WithPaths(GetParam().err));
     EXPECT_EQ(Bytes(Path("out.csv")), GetParam().csv);
@@ -146,14 +149,15 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
 }
 
 const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
+// After a complaint: the forms of the command line and where to read more.
 const std::string kUsage =
-    "usage: teskvarnol-viewer [FILE]\n"
-    "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
-    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--spreadsheet]\n"
-    "                         [--] FILE\n"
-    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
-    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n"
-    "--spreadsheet writes the CSV in the number format of the locale, for spreadsheets.\n";
+    "Usage: teskvarnol-viewer [--documents] [FILE]\n"
+    "  or:  teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
+    "  or:  teskvarnol-viewer --csv OUT [--spreadsheet] [--recording N] [--date YYYY-MM-DD] [--] "
+    "FILE\n"
+    "  or:  teskvarnol-viewer --xlsx OUT [--recording N] [--date YYYY-MM-DD] [--] FILE\n"
+    "Try 'teskvarnol-viewer --help' for more information.\n";
+const std::string kHelp = HelpText(kViewerProgram);
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -171,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     kProblems,
                     kCsvHeader + kSecondRows},
-        CommandCase{"Help", {"--help"}, 0, kUsage, "", ""},
-        CommandCase{"ShortHelp", {"-h"}, 0, kUsage, "", ""},
+        CommandCase{"Help", {"--help"}, 0, kHelp, "", ""},
+        CommandCase{"ShortHelp", {"-h"}, 0, kHelp, "", ""},
         // Whichever comes first: the help asked for, or a problem.
-        CommandCase{"HelpBeforeAProblem", {"--help", "--plot"}, 0, kUsage, "", ""},
+        CommandCase{"HelpBeforeAProblem", {"--help", "--plot"}, 0, kHelp, "", ""},
         CommandCase{"HelpAfterAProblem",
                     {"--plot", "--help"},
                     2,
@@ -256,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--date", "2026-12-16", "<FILE>"},
                     2,
                     "",
-                    "teskvarnol-viewer: --date goes with --summary or --csv\n" + kUsage,
+                    "teskvarnol-viewer: --date goes with --summary, --csv or --xlsx\n" + kUsage,
                     ""},
         CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
                     {"--csv", "<OUT>", "<DAYS>"},
@@ -306,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--summary", "--recording", "1", "<FILE>"},
                     2,
                     "",
-                    "teskvarnol-viewer: --recording goes with --csv\n" + kUsage,
+                    "teskvarnol-viewer: --recording goes with --csv or --xlsx\n" + kUsage,
                     ""},
         CommandCase{"UnknownOption",
                     {"--plot", "<FILE>"},
@@ -361,13 +365,15 @@ TEST(CommandLineExport, AFailedWriteLeavesTheOldFile) {
     const std::vector<std::string> arguments{"--csv", out, file};
     {
         const FileSizeLimit full(kCsvHeader.size() + 10);
-        EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 1);
+        EXPECT_EQ(
+            RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, output, err), 1);
     }
     EXPECT_EQ(Bytes(out), "old export\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString()),
                             std::filesystem::directory_iterator()),
               2);
-    EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 0);
+    EXPECT_EQ(RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, output, err),
+              0);
     EXPECT_EQ(Bytes(out), kCsvHeader + kFirstRows + kSecondRows);
 }
 
@@ -382,7 +388,8 @@ TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
     std::ostringstream err;
     const std::vector<std::string> arguments{"--csv",      "out.csv", "--date",
                                              "2026-12-16", "--",      "-U_data.txt"};
-    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), 0) << err.str();
+    EXPECT_EQ(RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, err), 0)
+        << err.str();
     EXPECT_EQ(Bytes("out.csv"),
               "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
               "1,23:59:59.000,0.000,23.456,74.221,1091.347,2026-12-16T23:59:59.000+01:00,"
@@ -394,7 +401,7 @@ TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
     const std::vector<std::string> summary{"--summary", "--date", "2026-12-16", "--",
                                            "-U_data.txt"};
     std::ostringstream listed;
-    EXPECT_EQ(RunCommand(ParseArguments(summary), listed, err), 0);
+    EXPECT_EQ(RunCommand(ParseArguments(summary, kViewerProgram), kViewerProgram, listed, err), 0);
     EXPECT_NE(listed.str().find("  2  2026-12-17 08:00:00.000  "), std::string::npos)
         << listed.str();
 }
