@@ -426,7 +426,7 @@ TEST(CommandLineProgram, WritesTheSpreadsheetFormOfTheLocale) {
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_EQ(program.readAllStandardOutput().toStdString(),
                   spreadsheet ? "recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n"
-                                "2;08:00:00,000;0,000;1,000;33,800;2,000\r\n"
+                                "2;\"08:00:00,000\";\"0,000\";\"1,000\";\"33,800\";\"2,000\"\r\n"
                               : kCsvHeader + kSecondRows);
     }
 }
@@ -613,5 +613,89 @@ INSTANTIATE_TEST_SUITE_P(
                                    "printf 'Time       t(C)        R(ohm)\\r\\r\\n'; "
                                    "exec yes '12:00:00 +23.456    +1091.347\r'"}}),
     [](const ::testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+struct Said {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Said RunProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(20000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+std::string WithName(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class SharedCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+// The summaries' own tool, which needs no display stack, answers every command
+// as the viewer does, but for its name.
+TEST_P(SharedCommandLine, TheToolSaysWhatTheViewerSays) {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("U_data.txt").toStdString(), std::ios::binary) << kFileBytes;
+    QStringList arguments;
+    for (const std::string& argument : GetParam()) {
+        arguments << (argument == "<FILE>" ? folder.filePath("U_data.txt")
+                                           : QString::fromStdString(argument));
+    }
+    const Said viewer = RunProgram(VIEWER_PATH, arguments);
+    const Said tool = RunProgram(RECORDINGS_PATH, arguments);
+    EXPECT_EQ(tool.status, viewer.status);
+    EXPECT_EQ(tool.out, WithName(viewer.out, "teskvarnol-viewer", "teskvarnol-recordings"));
+    EXPECT_EQ(tool.err, WithName(viewer.err, "teskvarnol-viewer", "teskvarnol-recordings"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineProgram, SharedCommandLine,
+    ::testing::Values(std::vector<std::string>{"--summary", "<FILE>"},
+                      std::vector<std::string>{"--csv", "-", "--date", "2026-12-16", "<FILE>"},
+                      std::vector<std::string>{"--csv", "-", "--recording", "2", "<FILE>"},
+                      std::vector<std::string>{"--xlsx", "<FILE>", "<FILE>"},
+                      std::vector<std::string>{"--version"},
+                      std::vector<std::string>{"--summary", "--bogus", "<FILE>"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// --help names every option that the command line takes, and --version says
+// the version; neither needs a display. The tool has no window, so neither a
+// file alone nor --documents.
+TEST(CommandLineProgram, HelpNamesEveryOptionAndVersionSaysTheVersion) {
+    for (const auto& [program, name] :
+         {std::pair{QString(VIEWER_PATH), "teskvarnol-viewer"},
+          std::pair{QString(RECORDINGS_PATH), "teskvarnol-recordings"}}) {
+        const Said help = RunProgram(program, {"--help"});
+        EXPECT_EQ(help.status, 0);
+        const bool window = std::string(name) == "teskvarnol-viewer";
+        for (const std::string option :
+             {"--summary", "--csv OUT", "--xlsx OUT", "--spreadsheet", "--recording N",
+              "--date YYYY-MM-DD", "-h, --help", "--version", "--documents"}) {
+            EXPECT_EQ(help.out.find("  " + option + " ") != std::string::npos,
+                      window || option != "--documents")
+                << name << " " << option << "\n"
+                << help.out;
+        }
+        EXPECT_EQ(RunProgram(program, {"--version"}).out,
+                  std::string(name) + " " PROGRAM_VERSION "\n");
+    }
+    EXPECT_EQ(RunProgram(RECORDINGS_PATH, {"U_data.txt"}).err,
+              "teskvarnol-recordings: say what to do: --summary, --csv OUT or --xlsx OUT\n" +
+                  UsageText(kRecordingsProgram) +
+                  "Try 'teskvarnol-recordings --help' for more information.\n");
+    EXPECT_TRUE(RunProgram(RECORDINGS_PATH, {"--documents"})
+                    .err.starts_with("teskvarnol-recordings: unknown option --documents\n"));
+}
 
 } // namespace
