@@ -97,6 +97,10 @@ QString ThroughCalc(const QString& file, const QString& folder, const Locale& lo
     return folder + "/calc/" + QFileInfo(file).completeBaseName() + ".xlsx";
 }
 
+void PrintTo(const RoundTrip& trip, std::ostream* os) {
+    *os << std::get<0>(trip).name << " " << std::get<1>(trip).name;
+}
+
 class SpreadsheetRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(SpreadsheetRoundTrip, CalcReadsEveryCellAsItIs) {
@@ -137,11 +141,14 @@ TEST_P(SpreadsheetRoundTrip, CalcReadsEveryCellAsItIs) {
     ASSERT_TRUE(RunIn(RECORDINGS_PATH,
                       QStringList{"--xlsx", "export.xlsx"} + source.options + QStringList{named},
                       folder.path(), locale));
-    expected.insert(expected.begin(), "Readings\tfrozen A2");
-    EXPECT_EQ(Cells(folder.filePath("export.xlsx"), folder.path(), locale), expected);
+    // Calc, without a window, keeps no view of the sheet, and so no frozen row.
+    std::vector<std::string> saved{"Readings\tfrozen None"};
+    saved.insert(saved.end(), expected.begin(), expected.end());
     EXPECT_EQ(Cells(ThroughCalc(folder.filePath("export.xlsx"), folder.path(), locale, {}),
                     folder.path(), locale),
-              expected);
+              saved);
+    expected.insert(expected.begin(), "Readings\tfrozen A2");
+    EXPECT_EQ(Cells(folder.filePath("export.xlsx"), folder.path(), locale), expected);
 }
 
 const std::string kReaderHeader = "Time       t(C)        R(ohm)\r\r\n";

@@ -1,7 +1,8 @@
 """Prints every cell of every sheet of a workbook as Calc or Excel reads it.
 
 One line per row, "SHEET<TAB>cell<TAB>cell...", each cell "type value": number
-(integers without a point), text, time (hh:mm:ss.mmm), datetime (yyyy-mm-dd
+(integers without a point), text, time (hh:mm:ss.mmm, also of a time in a
+format of elapsed hours), datetime (yyyy-mm-dd
 hh:mm:ss.mmm), rounded to the millisecond, as the workbook stores times in
 fractions of a day; the sheet's frozen panes first, as "SHEET<TAB>frozen CELL".
 """
@@ -24,7 +25,9 @@ def text(cell):
         moment = millisecond(datetime.datetime.combine(datetime.date(2000, 1, 1), value))
         return "time " + moment.strftime("%H:%M:%S.%f")[:-3]
     if isinstance(value, datetime.timedelta):
-        return "duration " + str(value)
+        # A time of day in a format of hours that may pass 24.
+        moment = millisecond(datetime.datetime(2000, 1, 1) + value)
+        return "time " + moment.strftime("%H:%M:%S.%f")[:-3]
     if isinstance(value, bool) or value is None:
         return "other " + repr(value)
     if isinstance(value, (int, float)):

@@ -22,7 +22,8 @@ for number, name in enumerate(names, 1):
     rows, last = 0, b""
     with book.open("xl/worksheets/sheet%d.xml" % number) as sheet:
         for piece in iter(lambda: sheet.read(1 << 20), b""):
-            rows += piece.count(b"<row ")
+            # A row's tag across two pieces counted once.
+            rows += (last[-4:] + piece).count(b"<row ")
             last = (last + piece)[-4096:]
     first = re.findall(rb"<row [^>]*><c [^>]*><v>([^<]*)</v>", last)
     print(name, rows, first[-1].decode() if first else "-")
