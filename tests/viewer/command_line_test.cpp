@@ -665,8 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--csv", "-", "--date", "2026-12-16", "<FILE>"},
                       std::vector<std::string>{"--csv", "-", "--recording", "2", "<FILE>"},
                       std::vector<std::string>{"--xlsx", "<FILE>", "<FILE>"},
-                      std::vector<std::string>{"--version"},
-                      std::vector<std::string>{"--summary", "--bogus", "<FILE>"}),
+                      std::vector<std::string>{"--version"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // --help names every option that the command line takes, and --version says

@@ -52,7 +52,7 @@ private:
 
 struct DocumentsCase {
     const char* name;
-    // user-dirs.dirs, when there is one; HOME and ELSEWHERE stand for folders.
+    // user-dirs.dirs, when there is one; <HOME> and <ELSEWHERE> stand for folders.
     std::optional<std::string> userDirs;
     std::optional<std::string> environment;
     // XDG_CONFIG_HOME, below HOME or absolute.
@@ -65,8 +65,8 @@ void PrintTo(const DocumentsCase& c, std::ostream* os) {
 }
 
 std::string Placed(std::string text, const std::string& home, const std::string& elsewhere) {
-    for (const auto& [name, path] : {std::pair{std::string("HOME/"), home + "/"},
-                                     std::pair{std::string("ELSEWHERE"), elsewhere}}) {
+    for (const auto& [name, path] : {std::pair{std::string("<HOME>"), home},
+                                     std::pair{std::string("<ELSEWHERE>"), elsewhere}}) {
         for (std::size_t at = text.find(name); at != std::string::npos;
              at = text.find(name, at + path.size())) {
             text.replace(at, name.size(), path);
@@ -108,7 +108,7 @@ TEST_P(ReaderDocuments, AreWhereTheLauncherRecords) {
     EXPECT_EQ(SimulatedDataFile()->native(), expected + "/TeskVarnol/simulated/U_data.txt");
 
     QProcess launcher;
-    launcher.start("bash", {"-c", "source \"$0\" && documents_folder", LAUNCHER_SOURCE});
+    launcher.start("bash", {"-c", "source \"$1\" && documents_folder", "bash", LAUNCHER_SOURCE});
     ASSERT_TRUE(launcher.waitForFinished(10000));
     EXPECT_EQ(launcher.readAllStandardOutput().toStdString(), expected + "\n")
         << launcher.readAllStandardError().toStdString();
@@ -117,32 +117,32 @@ TEST_P(ReaderDocuments, AreWhereTheLauncherRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Window, ReaderDocuments,
     ::testing::Values(
-        DocumentsCase{"NoSettings", {}, {}, {}, "HOME/Documents"},
-        DocumentsCase{"BelowHome", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", {}, {}, "HOME/Papers"},
-        DocumentsCase{"Absolute", "XDG_DOCUMENTS_DIR=\"ELSEWHERE\"\n", {}, {}, "ELSEWHERE"},
+        DocumentsCase{"NoSettings", {}, {}, {}, "<HOME>/Documents"},
+        DocumentsCase{"BelowHome", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", {}, {}, "<HOME>/Papers"},
+        DocumentsCase{"Absolute", "XDG_DOCUMENTS_DIR=\"<ELSEWHERE>\"\n", {}, {}, "<ELSEWHERE>"},
         DocumentsCase{"EscapedAndBlank",
                       "# comment\n  XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Papers\\\" \\$1\"  \n",
                       {},
                       {},
-                      "HOME/My \"Papers\" $1"},
-        DocumentsCase{"HomeItself", "XDG_DOCUMENTS_DIR=\"$HOME\"\n", {}, {}, "HOME/Documents"},
-        DocumentsCase{"Relative", "XDG_DOCUMENTS_DIR=\"Papers\"\n", {}, {}, "HOME/Documents"},
-        DocumentsCase{"EnvironmentOnly", {}, "ELSEWHERE", {}, "ELSEWHERE"},
+                      "<HOME>/My \"Papers\" $1"},
+        DocumentsCase{"HomeItself", "XDG_DOCUMENTS_DIR=\"$HOME\"\n", {}, {}, "<HOME>/Documents"},
+        DocumentsCase{"Relative", "XDG_DOCUMENTS_DIR=\"Papers\"\n", {}, {}, "<HOME>/Documents"},
+        DocumentsCase{"EnvironmentOnly", {}, "<ELSEWHERE>", {}, "<ELSEWHERE>"},
         DocumentsCase{"SettingsOverTheEnvironment",
                       "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
-                      "ELSEWHERE",
+                      "<ELSEWHERE>",
                       {},
-                      "HOME/Papers"},
+                      "<HOME>/Papers"},
         DocumentsCase{"OtherConfigFolder",
                       "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
                       {},
-                      "ELSEWHERE/config",
-                      "HOME/Papers"},
+                      "<ELSEWHERE>/config",
+                      "<HOME>/Papers"},
         DocumentsCase{"RelativeConfigFolderIgnored",
                       "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
                       {},
                       "config",
-                      "HOME/Papers"}),
+                      "<HOME>/Papers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 QAction* ActionNamed(QMenu* menu, const QString& text) {
