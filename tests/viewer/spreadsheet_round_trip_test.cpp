@@ -9,9 +9,11 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -105,6 +107,10 @@ class SpreadsheetRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(SpreadsheetRoundTrip, CalcReadsEveryCellAsItIs) {
     const auto& [source, locale, form] = GetParam();
+    // Else the programs would run in the C locale, and prove nothing of this one.
+    const locale_t exists = newlocale(LC_ALL_MASK, locale.locale, nullptr);
+    ASSERT_NE(exists, locale_t{}) << locale.locale << " is not generated (locale-gen)";
+    freelocale(exists);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::filesystem::path root = folder.path().toStdString();

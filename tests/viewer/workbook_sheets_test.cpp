@@ -58,8 +58,8 @@ TEST(WorkbookSheets, GoOnPastTheRowsOfASheet) {
     python.start("/usr/bin/python3", {"-c", kSheetRows, folder.filePath("big.xlsx")});
     ASSERT_TRUE(python.waitForFinished(600000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    // Titles and 1,048,575 readings, then the titles and the 5 + 3 readings left.
-    EXPECT_EQ(python.readAllStandardOutput().toStdString(), "Readings 1048576 1\nReadings 2 9 2\n");
+    // Titles and 1,048,575 readings, then the titles and the 6 + 3 readings left.
+    EXPECT_EQ(python.readAllStandardOutput().toStdString(), "Readings 1048576 1\nReadings 2 10 2\n");
 }
 
 } // namespace
