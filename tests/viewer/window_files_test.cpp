@@ -2,6 +2,7 @@
 // the reader's launcher finds it, names that say where a file is missing, the
 // files opened of late, the Help menu, and pictures of the plot as it shows.
 
+#include "tests/support/step_recording.h"
 #include "viewer/documents_folder.h"
 #include "viewer/plot_renderer.h"
 #include "viewer/viewer_window.h"
@@ -232,18 +233,6 @@ TEST(WindowFiles, HelpSaysWhatTheViewerIs) {
         EXPECT_TRUE(text.contains(said)) << item << ": " << text.toStdString();
     }
     EXPECT_NE(ActionNamed(help, "&User's guide"), nullptr);
-}
-
-std::string StepRecording() {
-    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
-    for (int second = 0; second < 1200; ++second) {
-        const bool late = second >= 600;
-        char line[64];
-        std::snprintf(line, sizeof line, "10:%02d:%02d %+-9.3f  %+-9.3f\r\n", second / 60,
-                      second % 60, late ? 75.0 : 25.0, late ? 1300.0 : 1100.0);
-        bytes += line;
-    }
-    return bytes + "end recording\r\r\n";
 }
 
 // Pixels of a colour outside the rectangle.
