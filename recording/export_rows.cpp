@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr std::size_t kRowsBetweenProgress = 1 << 16;
 constexpr std::int64_t kHourMilliseconds = 3'600'000;
 
 } // namespace
@@ -52,46 +51,13 @@ std::int32_t ExportRows::UtcOffsetOf(std::size_t reading) {
                  : m_timestamp->ZoneOffset(m_file.WallClockOf(reading), InSecondPass(reading));
 }
 
-bool ExportRows::ForEach(std::span<const ReadingRun> runs, const RowProgress& progress,
-                         const std::function<bool(const ExportRow&)>& write) {
-    const std::optional<std::size_t> total = Count(runs);
-    if (!total) {
-        return false;
+std::int64_t ExportRows::StartOf(const Recording& recording) {
+    if (recording.readingCount == 0) {
+        return 0;
     }
-    std::size_t done = 0;
-    for (const ReadingRun& run : runs) {
-        const Recording& recording = m_file.recordings[run.recording];
-        const std::span<const Reading> readings = m_file.ReadingsOf(recording);
-        std::int64_t start = readings.empty() ? 0 : readings.front().Milliseconds();
-        if (m_timestamp && !readings.empty()) {
-            start = m_timestamp->UnixMilliseconds(m_file.WallClockOf(recording.firstReading),
-                                                  UtcOffsetOf(recording.firstReading));
-        }
-        ExportRow row;
-        row.recording = run.recording + 1;
-        for (std::size_t i = recording.firstReading + run.first;
-             i < recording.firstReading + run.first + run.count; ++i) {
-            const Reading& reading = m_file.readings[i];
-            row.wallMilliseconds = m_file.WallClockOf(i);
-            row.milliCelsius = reading.milliCelsius;
-            row.milliOhms = reading.milliOhms;
-            if (m_timestamp) {
-                row.utcOffset = UtcOffsetOf(i);
-                row.unixMilliseconds =
-                    m_timestamp->UnixMilliseconds(row.wallMilliseconds, row.utcOffset);
-                row.elapsedMilliseconds = row.unixMilliseconds - start;
-            } else {
-                row.elapsedMilliseconds = reading.Milliseconds() - start;
-            }
-            if (!write(row)) {
-                return false;
-            }
-            if (++done % kRowsBetweenProgress == 0 && progress && !progress(done, *total)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return m_timestamp ? m_timestamp->UnixMilliseconds(m_file.WallClockOf(recording.firstReading),
+                                                       UtcOffsetOf(recording.firstReading))
+                       : m_file.readings[recording.firstReading].Milliseconds();
 }
 
 std::vector<ReadingRun> WholeRecordings(const RecordingFile& file,

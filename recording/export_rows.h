@@ -52,11 +52,16 @@ public:
 
     // Hands each row to write, which returns false to stop; progress is asked
     // every 65536 rows. False when either stopped it, or a run lies beyond its
-    // recording.
-    bool ForEach(std::span<const ReadingRun> runs, const RowProgress& progress,
-                 const std::function<bool(const ExportRow&)>& write);
+    // recording. In the header, so that millions of rows cost no call each.
+    template <typename Write>
+    bool ForEach(std::span<const ReadingRun> runs, const RowProgress& progress, Write&& write);
 
 private:
+    static constexpr std::size_t kRowsBetweenProgress = 1 << 16;
+
+    // The instant in milliseconds since 1970-01-01 UTC from which a recording's
+    // elapsed times count, or without a date its first reading's time.
+    std::int64_t StartOf(const Recording& recording);
     // The reading's offset from UTC: as its row gave it, or by the local time zone.
     std::int32_t UtcOffsetOf(std::size_t reading);
     // Whether the reading's wall clock reads an hour that it passes a second
@@ -66,6 +71,44 @@ private:
     const RecordingFile& m_file;
     std::optional<LocalTimestamp> m_timestamp;
 };
+
+template <typename Write>
+bool ExportRows::ForEach(std::span<const ReadingRun> runs, const RowProgress& progress,
+                         Write&& write) {
+    const std::optional<std::size_t> total = Count(runs);
+    if (!total) {
+        return false;
+    }
+    std::size_t done = 0;
+    for (const ReadingRun& run : runs) {
+        const Recording& recording = m_file.recordings[run.recording];
+        const std::int64_t start = StartOf(recording);
+        ExportRow row;
+        row.recording = run.recording + 1;
+        for (std::size_t i = recording.firstReading + run.first;
+             i < recording.firstReading + run.first + run.count; ++i) {
+            const Reading& reading = m_file.readings[i];
+            row.wallMilliseconds = m_file.WallClockOf(i);
+            row.milliCelsius = reading.milliCelsius;
+            row.milliOhms = reading.milliOhms;
+            if (m_timestamp) {
+                row.utcOffset = UtcOffsetOf(i);
+                row.unixMilliseconds =
+                    m_timestamp->UnixMilliseconds(row.wallMilliseconds, row.utcOffset);
+                row.elapsedMilliseconds = row.unixMilliseconds - start;
+            } else {
+                row.elapsedMilliseconds = reading.Milliseconds() - start;
+            }
+            if (!write(row)) {
+                return false;
+            }
+            if (++done % kRowsBetweenProgress == 0 && progress && !progress(done, *total)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Every reading of the given recordings (indices into file.recordings).
 std::vector<ReadingRun> WholeRecordings(const RecordingFile& file,
