@@ -14,6 +14,8 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +23,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSvgGenerator>
@@ -175,11 +178,21 @@ void ViewerWindow::BuildHelpMenu() {
         }
     });
     help->addAction(tr("&Command line..."), this, [this] {
-        QMessageBox box(QMessageBox::NoIcon, tr("Command line"),
-                        QString::fromStdString(HelpText(kViewerProgram)), QMessageBox::Close, this);
+        QDialog dialog(this);
+        dialog.setWindowTitle(tr("Command line"));
+        auto* text = new QPlainTextEdit(QString::fromStdString(HelpText(kViewerProgram)));
+        text->setReadOnly(true);
         // Laid out in columns, as a terminal shows it.
-        box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        box.exec();
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        const QFontMetrics metrics(text->font());
+        text->setMinimumSize(metrics.horizontalAdvance(QString(84, 'x')), metrics.height() * 36);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        dialog.exec();
     });
     help->addSeparator();
     help->addAction(tr("&About"), this, [this] {

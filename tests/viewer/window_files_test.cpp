@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -222,10 +223,16 @@ TEST(WindowFiles, HelpSaysWhatTheViewerIs) {
                                      std::pair{"&Command line...", "--xlsx OUT"}}) {
         QString text;
         QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->done(0);
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
             }
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                text = box->text();
+            } else if (auto* shown = dialog->findChild<QPlainTextEdit*>()) {
+                text = shown->toPlainText();
+            }
+            dialog->done(0);
         });
         QAction* action = ActionNamed(help, item);
         ASSERT_NE(action, nullptr) << item;
