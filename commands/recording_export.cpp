@@ -1,7 +1,6 @@
 #include "commands/recording_export.h"
 
 #include "recording/series_reading.h"
-#include "recording/workbook_export.h"
 
 #include <algorithm>
 #include <fstream>
@@ -61,7 +60,7 @@ ExportResult ExportWorkbook(const std::filesystem::path& source,
                             const std::filesystem::path& target, const RecordingFile& file,
                             std::span<const ReadingRun> runs, const RowProgress& progress,
                             std::optional<std::int64_t> firstDate, std::string* reason,
-                            const WaitForTarget& wait) {
+                            const WaitForTarget& wait, const WorkbookMaker& maker) {
     if (target != kStandardOutput && IsSameFile(source, target)) {
         return ExportResult::WouldOverwriteSource;
     }
@@ -70,7 +69,14 @@ ExportResult ExportWorkbook(const std::filesystem::path& source,
         return ExportResult::Failed;
     }
     const std::filesystem::path made = workshop.Path() / "workbook.xlsx";
-    switch (WriteWorkbook(made, file, runs, progress, firstDate, reason)) {
+    // Its reason apart, as another thread may write it.
+    std::string why;
+    const auto make = [&] { return WriteWorkbook(made, file, runs, progress, firstDate, &why); };
+    const WorkbookResult result = maker ? maker(make) : make();
+    if (reason != nullptr && !why.empty()) {
+        *reason = why;
+    }
+    switch (result) {
     case WorkbookResult::Cancelled:
         return ExportResult::Cancelled;
     case WorkbookResult::Failed:

@@ -29,6 +29,8 @@
 #include <QSvgGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 
 namespace {
 
@@ -379,12 +381,31 @@ ExportResult ViewerWindow::ExportVisibleWorkbook(const QString& path, QString* r
 ExportResult ViewerWindow::ExportWorkbookOf(const QString& path,
                                             const std::vector<ReadingRun>& runs, QString* reason) {
     ExportProgress progress(this, path);
+    // Paused, the readings stay as they are while another thread writes them.
     m_source->SetPaused(true);
+    std::atomic<std::size_t> done = 0;
+    std::atomic<std::size_t> total = 0;
+    std::atomic<bool> cancelled = false;
+    // Made in a thread of its own: the compression at the end takes seconds of
+    // a large workbook, in which the window goes on and Cancel is heard.
+    const WorkbookMaker inAThread = [&](const std::function<WorkbookResult()>& make) {
+        const QFuture<WorkbookResult> made = QtConcurrent::run(make);
+        while (!made.isFinished()) {
+            if (!progress.Working(done, total)) {
+                cancelled = true;
+            }
+        }
+        return cancelled ? WorkbookResult::Cancelled : made.result();
+    };
     std::string why;
     const ExportResult written = ::ExportWorkbook(
         m_source->Path(), PathOf(path), m_source->File(), runs,
-        [&](std::size_t done, std::size_t total) { return progress.Wrote(done, total); },
-        m_firstDate, &why, [&] { return progress.Wait(); });
+        [&](std::size_t rows, std::size_t all) {
+            done = rows;
+            total = all;
+            return !cancelled;
+        },
+        m_firstDate, &why, [&] { return progress.Wait(); }, inAThread);
     m_source->SetPaused(false);
     if (reason != nullptr) {
         *reason = Reason(why);

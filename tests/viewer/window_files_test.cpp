@@ -281,7 +281,9 @@ TEST(WindowFiles, PicturesShowTheZoomedPlotWithItsCursors) {
     QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(10 * 3600 + 550), 100));
     QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xAt(10 * 3600 + 650), 100));
     ASSERT_TRUE(plot->Cursors()[0] && plot->Cursors()[1]);
-    // Off the plot, so that no cross-hair shows.
+    // Shift let go, as a user does, so that no later test clicks with it; and the
+    // pointer off the plot, so that no cross-hair shows.
+    QTest::keyRelease(plot, Qt::Key_Shift);
     QTest::mouseMove(&window, QPoint(1, 1));
 
     ASSERT_EQ(window.ExportImage(folder.filePath("plot.png")), ExportResult::Written);
