@@ -134,7 +134,7 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
         std::min<std::uint64_t>(Cores() * kPiecesPerCore, size / kLeastBytesPerPiece + 1));
     std::vector<Piece> pieces(1);
     if (totalsOnly) {
-        pieces.back().parser.KeepTotalsOnly();
+        pieces.back().parser = RecordingParser(RecordingParser::Keeps::Totals);
     }
     std::ifstream file(path, std::ios::binary);
     for (unsigned k = 1; k < count; ++k) {
@@ -145,7 +145,7 @@ std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool tota
         pieces.back().end = begin;
         pieces.emplace_back().begin = begin;
         if (totalsOnly) {
-            pieces.back().parser.KeepTotalsOnly();
+            pieces.back().parser = RecordingParser(RecordingParser::Keeps::Totals);
         }
         pieces.back().parser.StartInsideRecording();
     }
