@@ -145,9 +145,10 @@ const char* RecordingParser::ReadRun(Kept& kept, const char* p, const char* cons
     Timeline timeline = m_timeline;
     LocalTimestamp* const zone = Zone();
     typename Kept::Run run = kept.StartRun(m_file, static_cast<std::size_t>(end - p));
+    ReadingShape::LastTime last;
     ReadingLine reading;
     const char* next = nullptr;
-    while (!run.Full() && (next = shape.Scan(p, end, reading)) != nullptr) {
+    while (!run.Full() && (next = shape.Scan(p, end, reading, last)) != nullptr) {
         const std::optional<Timeline::Place> place =
             timeline.Next(reading.secondOfDay, false, zone);
         if (!place) {

@@ -27,11 +27,8 @@ public:
     // when the reading lies beyond what a reading can hold.
     std::optional<Place> Next(std::int32_t secondOfDay, bool firstOfRecording,
                               LocalTimestamp* zone) {
-        if (!m_any) {
-            m_any = true;
-            m_lastSecondOfDay = secondOfDay;
-            return Place{m_dayStart + secondOfDay, false};
-        }
+        // The first reading, after midnight as the timeline starts, steps
+        // forward: no rule applies to it.
         const std::int32_t step = secondOfDay - m_lastSecondOfDay;
         std::int64_t dayStart = m_dayStart;
         std::int32_t clockShift = m_clockShift;
@@ -65,6 +62,7 @@ public:
             clockShift += skipped;
         }
         const bool shifted = clockShift != m_clockShift;
+        m_any = true;
         m_dayStart = dayStart;
         m_lastSecondOfDay = secondOfDay;
         m_clockShift = clockShift;
