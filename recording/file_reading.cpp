@@ -29,10 +29,10 @@ using Clock = std::chrono::steady_clock;
 // when they are moved down to join those before them, and a core slowed by
 // other work on the machine holds up the end of the reading by no more than
 // one piece.
-constexpr std::uint64_t kPieceBytes = 1 << 20;
+constexpr std::uint64_t kPieceBytes = 2 << 20;
 // More threads than these cost far more processor time than they save: the
 // reading is then bound by memory, which the cores share.
-constexpr unsigned kMostReaders = 4;
+constexpr unsigned kMostReaders = 3;
 constexpr std::chrono::milliseconds kProgressPeriod{20};
 
 // A part of the file from a line end on, read by a parser of its own.
