@@ -1,5 +1,6 @@
 #include "recording/recording_parser.h"
 
+#include "recording/excerpt.h"
 #include "recording/local_timestamp.h"
 
 #include <algorithm>
@@ -276,14 +277,7 @@ void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
         ++m_file.problemsNotKept;
         return;
     }
-    // Bytes that would upset a terminal or a list show as '?'.
-    std::string excerpt(text.substr(0, kExcerptLength));
-    for (char& c : excerpt) {
-        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') {
-            c = '?';
-        }
-    }
-    m_file.problems.push_back({m_line, kind, std::move(excerpt)});
+    m_file.problems.push_back({m_line, kind, Excerpt(text, kExcerptLength)});
 }
 
 void RecordingParser::StartInsideRecording() {
