@@ -265,6 +265,13 @@ void ReadSideBySide(PiecesReading& reading, const ReadProgress& progress) {
     ReadPieces(reading, progress);
 }
 
+// A reading whose readings do not fit in the memory the machine gives.
+FileRead OutOfMemory() {
+    FileRead failed;
+    failed.error = std::strerror(ENOMEM);
+    return failed;
+}
+
 std::uint64_t SizeNow(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
@@ -320,8 +327,7 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
         return result;
     }
     if (reading.outOfMemory) {
-        result.error = std::strerror(ENOMEM);
-        return result;
+        return OutOfMemory();
     }
     // Bytes that were there when the file was mapped and are gone now.
     const bool shorter = SizeNow(open.Descriptor()) < size;
@@ -359,7 +365,11 @@ void KeepTail(std::string& tail, std::string_view bytes) {
 }
 
 FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
-    return ReadInPieces(path, progress, nullptr);
+    try {
+        return ReadInPieces(path, progress, nullptr);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
 }
 
 FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done,
@@ -368,15 +378,19 @@ FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::Rec
     // thread. A folder's daily files carry their dates.
     std::error_code error;
     FileRead read;
-    if (firstDate && !std::filesystem::is_directory(path, error)) {
-        SeriesParser parser;
-        parser.KnowFirstDate(firstDate);
-        read = ReadInTurn({path}, std::move(parser), {}, false, &done);
-    } else {
-        read = ReadInPieces(path, {}, &done);
-    }
-    if (read.parser) {
-        read.parser->Finish();
+    try {
+        if (firstDate && !std::filesystem::is_directory(path, error)) {
+            SeriesParser parser;
+            parser.KnowFirstDate(firstDate);
+            read = ReadInTurn({path}, std::move(parser), {}, false, &done);
+        } else {
+            read = ReadInPieces(path, {}, &done);
+        }
+        if (read.parser) {
+            read.parser->Finish();
+        }
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
     }
     return read;
 }

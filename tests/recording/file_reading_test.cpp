@@ -1,12 +1,15 @@
 #include "recording/file_reading.h"
 #include "recording/recording_summary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,6 +129,37 @@ TEST(FileReading, ReadsManySmallPiecesAgainAndAgainAsInOne) {
         ExpectTotalsAs(path, whole);
     }
     std::filesystem::remove(path);
+}
+
+// Holes, bytes never written, read as the zeros they hold: one of a block after
+// a line cut short, and one of a megabyte between pieces.
+TEST(FileReading, ReadsAFileWithHolesAsTheirZeros) {
+    std::string bytes = LargeFileBytes(6u << 20);
+    const std::vector<std::pair<std::size_t, std::size_t>> holes{{12288, 4096},
+                                                                 {3u << 20, 1u << 20}};
+    const std::string path = WriteTemporary("");
+    {
+        std::ofstream file(path, std::ios::binary);
+        std::size_t at = 0;
+        for (const auto& [begin, length] : holes) {
+            file.write(bytes.data() + at, static_cast<std::streamsize>(begin - at));
+            file.seekp(static_cast<std::streamoff>(begin + length));
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(begin), length, '\0');
+            at = begin + length;
+        }
+        file.write(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
+    }
+    const FileRead read = ReadRecordingFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read.parser) << read.error;
+    const RecordingParser whole = ParsedWhole(bytes);
+    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
+    EXPECT_TRUE(read.parser->File().readings == whole.File().readings);
+    EXPECT_TRUE(read.parser->File().recordings == whole.File().recordings);
+    EXPECT_TRUE(read.parser->File().problems == whole.File().problems);
+    EXPECT_EQ(std::count_if(whole.File().problems.begin(), whole.File().problems.end(),
+                            [](const Problem& p) { return p.kind == ProblemKind::LongLine; }),
+              2);
 }
 
 // Pieces that begin between recordings, where the parser of a piece cannot
