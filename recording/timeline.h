@@ -27,8 +27,8 @@ public:
     // when the reading lies beyond what a reading can hold.
     std::optional<Place> Next(std::int32_t secondOfDay, bool firstOfRecording,
                               LocalTimestamp* zone) {
-        // The first reading, after midnight as the timeline starts, steps
-        // forward: no rule applies to it.
+        // The first reading steps forward from before the first midnight: no
+        // rule applies to it.
         const std::int32_t step = secondOfDay - m_lastSecondOfDay;
         std::int64_t dayStart = m_dayStart;
         std::int32_t clockShift = m_clockShift;
@@ -62,7 +62,6 @@ public:
             clockShift += skipped;
         }
         const bool shifted = clockShift != m_clockShift;
-        m_any = true;
         m_dayStart = dayStart;
         m_lastSecondOfDay = secondOfDay;
         m_clockShift = clockShift;
@@ -73,20 +72,19 @@ public:
     // an empty one, as if placed here shift seconds later: false, and the
     // timeline as it was, when they would lie beyond what a reading can hold.
     bool Continue(const Timeline& rest, std::int64_t shift) {
-        if (!rest.m_any) {
+        if (!rest.Any()) {
             return true;
         }
         if (rest.LastSecond() + shift > kLastSecond) {
             return false;
         }
-        m_any = true;
         m_dayStart = rest.m_dayStart + shift;
         m_lastSecondOfDay = rest.m_lastSecondOfDay;
         m_clockShift += rest.m_clockShift;
         return true;
     }
 
-    bool Any() const { return m_any; }
+    bool Any() const { return m_lastSecondOfDay != kNone; }
     // What the clock read less the timeline at the last reading, in seconds:
     // an hour less for each time it was set back, an hour more for each hour
     // skipped.
@@ -114,8 +112,9 @@ private:
 
     std::int64_t LastSecond() const { return m_dayStart + m_lastSecondOfDay; }
 
-    bool m_any = false;
-    std::int32_t m_lastSecondOfDay = 0;
+    // Of the last reading; kNone before the first.
+    static constexpr std::int32_t kNone = -1;
+    std::int32_t m_lastSecondOfDay = kNone;
     // Where the last reading's day starts on the timeline: its days, and an
     // hour for each time the clock was set back, less the hours skipped.
     std::int64_t m_dayStart = 0;
