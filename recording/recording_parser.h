@@ -65,8 +65,8 @@ public:
     // parser ended outside a recording) or its times would not fit: then the
     // bytes are to be read by this parser itself.
     bool Join(RecordingParser&& next);
-    // For reading a file in pieces side by side without copying a year of
-    // readings: this parser's readings are written to room, its part of a
+    // Of a parser that keeps readings, for reading a file in pieces side by
+    // side without copying a year of readings: its readings are written to room, its part of a
     // buffer the parsers of all pieces share, the pieces' parts in the order of
     // the pieces. Should they not fit, they move to this parser's file. Join
     // moves those of the next piece, from its room or its file, to follow these.
