@@ -66,10 +66,11 @@ public:
     // bytes are to be read by this parser itself.
     bool Join(RecordingParser&& next);
     // Of a parser that keeps readings, for reading a file in pieces side by
-    // side without copying a year of readings: its readings are written to room, its part of a
-    // buffer the parsers of all pieces share, the pieces' parts in the order of
-    // the pieces. Should they not fit, they move to this parser's file. Join
-    // moves those of the next piece, from its room or its file, to follow these.
+    // side without copying a year of readings: its readings are written to
+    // room, its part of a buffer the parsers of all pieces share, the pieces'
+    // parts in the order of the pieces. Should they not fit, they move to this
+    // parser's file. Join moves those of the next piece, from its room or its
+    // file, to follow these.
     void WriteReadingsTo(std::span<Reading> room);
     // Of the parser of the first piece, once the others are joined: buffer,
     // whose start was its room, becomes the file's readings (unless they had

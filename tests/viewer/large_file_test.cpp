@@ -1,10 +1,13 @@
 #include "viewer/command_line.h"
 #include "viewer/viewer_window.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,11 +85,25 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     ViewerWindow window;
     window.show();
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
+    const LoadProgress& progress = *window.findChild<LoadProgress*>();
+    // Whether the progress was seen while the file was read.
+    bool shown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { shown = shown || progress.isVisible(); });
+    look.start(10);
+    QElapsedTimer reading;
+    reading.start();
     window.Open(path.toStdString());
-    QTest::qWait(1000);
-    EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
     ASSERT_TRUE(loaded.wait(150'000));
-    EXPECT_FALSE(window.findChild<LoadProgress*>()->isVisible());
+    look.stop();
+    // A reading that takes a while shows its progress, one that is quick none.
+    const std::chrono::milliseconds took(reading.elapsed());
+    if (took >= 2 * LoadProgress::kShowAfter) {
+        EXPECT_TRUE(shown) << took.count() << " ms";
+    } else if (took < LoadProgress::kShowAfter) {
+        EXPECT_FALSE(shown) << took.count() << " ms";
+    }
+    EXPECT_FALSE(progress.isVisible());
     RecordingList& list = *window.Recordings();
     const int days = (kReadings + kReadingsPerDay - 1) / kReadingsPerDay;
     EXPECT_EQ(list.rowCount(), days);
