@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 // Ticks in a row tolerated without a whole reply.
 inline constexpr std::int32_t MAX_NO_REPLY_TICKS = 10;
@@ -32,14 +34,38 @@ enum class AwaitedTick {
 AwaitedTick DecideAwaitedTick(std::size_t queued, std::int32_t& noReplyTicks,
                               std::uint32_t& partialReplyBytes);
 
+// The same for a program that keeps the bytes it reads until they hold a whole
+// reply: a tick at which the `received` bytes hold none.
+AwaitedTick DecideTickWithoutWholeReply(std::size_t received, std::int32_t& noReplyTicks,
+                                        std::uint32_t& partialReplyBytes);
+
 // What follows a read that ended short of a whole reply (its timeout ran out, or
 // the driver miscounted): a tick without a reply, the rest dropped and the
 // command sent again.
 AwaitedTick DecideShortRead(std::int32_t& noReplyTicks);
 
-// A reply without its markers in place is out of step with the line, a byte too
-// many or too few, and what is left of it would shift every later reply; a
-// damaged reading may have lost or gained a byte as well.
+// Anything but a whole reply may be out of step with the line, a byte too many
+// or too few, and what is left of it would shift every later reply; a window
+// with one marker in place by chance is no sign of the contrary.
 inline bool CallsForPurge(const ParsedReply& parsed) {
-    return parsed.check != ReplyCheck::Passed;
+    return !parsed.inStep;
 }
+
+// Bytes a tick reads once a whole reply is queued: the reply alone, or, when
+// more than one reply's worth waits, everything up to kLongestBacklog. A
+// second reply behind the first answers a command sent since, so the first is
+// stale: taking one reply a tick would date every later reading a tick late.
+inline constexpr std::size_t kLongestBacklog = 64 * 1024;
+std::size_t ReplyReadLength(std::size_t queued);
+
+struct NewestReply {
+    // Where in the bytes the newest whole reply begins; none when no whole
+    // reply is there.
+    std::optional<std::size_t> offset;
+    // The whole replies before it, dropped unread.
+    std::size_t staleReplies = 0;
+};
+
+// The newest whole reply among bytes read, found at whichever offset noise or
+// a cut reply has left it.
+NewestReply FindNewestReply(std::span<const std::uint8_t> bytes);

@@ -8,21 +8,35 @@ namespace {
 struct Marker {
     std::size_t offset;
     std::uint8_t expected;
+    // The last byte of a value field: a number of nine digits fills it.
+    bool endsField = false;
 };
 
 constexpr std::array<Marker, 6> kMarkers = {{
     {1, 'R'},
-    {10, ' '},
+    {10, ' ', true},
     {11, '\r'},
     {12, 'T'},
-    {21, ' '},
+    {21, ' ', true},
     {22, '\r'},
 }};
 
-bool HasMarker(ReplyBytes reply) {
-    return std::ranges::any_of(kMarkers, [reply](const Marker& marker) {
-        return reply[marker.offset] == marker.expected;
-    });
+bool InPlace(ReplyBytes reply, const Marker& marker) {
+    return reply[marker.offset] == marker.expected;
+}
+
+std::size_t MarkersInPlace(ReplyBytes reply) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(kMarkers, [reply](const Marker& m) { return InPlace(reply, m); }));
+}
+
+bool FramingMarkersInPlace(ReplyBytes reply) {
+    return std::ranges::all_of(
+        kMarkers, [reply](const Marker& m) { return m.endsField || InPlace(reply, m); });
+}
+
+bool AllBlank(ReplyBytes reply) {
+    return std::ranges::all_of(reply, [](std::uint8_t byte) { return byte == ' '; });
 }
 
 std::string_view FieldAt(ReplyBytes reply, std::size_t offset) {
@@ -74,21 +88,43 @@ double Value(std::string_view number) {
 ParsedReply ParseReply(ReplyBytes reply) {
     ParsedReply parsed;
     parsed.status = reply[kStatusOffset];
-    if (!HasMarker(reply)) {
-        parsed.check = ReplyCheck::NoMarker;
+    const std::size_t markers = MarkersInPlace(reply);
+    if (markers == 0) {
         return parsed;
     }
-    if (parsed.status != STATUS_READING) {
-        return parsed;
+    const bool wholeShape = markers == kMarkers.size();
+    switch (parsed.status) {
+    case STATUS_READING: {
+        // A reading is taken only from a whole reply: one marker in place leaves
+        // room for a window shifted across noise whose fields look like numbers.
+        // Each field holds one number padded with blanks, which ends it in its
+        // marker's space unless the number fills it.
+        const std::string_view ohms = OneNumber(FieldAt(reply, kResistanceOffset));
+        const std::string_view celsius = OneNumber(FieldAt(reply, kTemperatureOffset));
+        if (FramingMarkersInPlace(reply) && !ohms.empty() && !celsius.empty()) {
+            parsed.meaning = ReplyMeaning::Reading;
+            parsed.inStep = true;
+            parsed.ohms = Value(ohms);
+            parsed.celsius = Value(celsius);
+        }
+        break;
     }
-    const std::string_view ohms = OneNumber(FieldAt(reply, kResistanceOffset));
-    const std::string_view celsius = OneNumber(FieldAt(reply, kTemperatureOffset));
-    if (ohms.empty() || celsius.empty()) {
-        parsed.check = ReplyCheck::DamagedReading;
-        return parsed;
+    case STATUS_NO_SENSOR:
+        parsed.meaning = ReplyMeaning::NoSensor;
+        parsed.inStep = wholeShape;
+        break;
+    case STATUS_OVERFLOW:
+        parsed.meaning = ReplyMeaning::Overflow;
+        parsed.inStep = wholeShape;
+        break;
+    default:
+        // An unknown status with some markers out of place is what a window
+        // shifted by noise looks like; in a reply's own shape it is only odd.
+        if (wholeShape || AllBlank(reply)) {
+            parsed.meaning = ReplyMeaning::Nothing;
+        }
+        break;
     }
-    parsed.ohms = Value(ohms);
-    parsed.celsius = Value(celsius);
     return parsed;
 }
 

@@ -25,24 +25,32 @@ inline constexpr std::size_t kResistanceOffset = 2;
 inline constexpr std::size_t kTemperatureOffset = 13;
 inline constexpr std::size_t kValueFieldLength = 9;
 
-enum class ReplyCheck {
-    Passed,
-    // Not one of the six marker bytes in place: the reply is out of step with
-    // the line.
-    NoMarker,
-    // A reading whose value fields do not each hold one whole decimal number
-    // padded with blanks: a noise byte would otherwise pass as a cut number.
-    DamagedReading,
+// What a reply tells whoever shows it.
+enum class ReplyMeaning {
+    Reading,
+    NoSensor,
+    Overflow,
+    // A reply of no known kind, in the reply's own shape (its six markers in
+    // place, or all blanks): nothing to show.
+    Nothing,
+    // Bytes that are no reply: not one marker in place; a reading whose markers
+    // or value fields are not all as the instrument sends them; or an unknown
+    // status among markers out of place, a window across two replies or noise.
+    DataError,
 };
 
 struct ParsedReply {
-    ReplyCheck check = ReplyCheck::Passed;
+    ReplyMeaning meaning = ReplyMeaning::DataError;
+    // The six markers in place and a status the instrument sends: a whole reply,
+    // the line in step. Anything else, whatever it shows, may have left bytes
+    // of itself queued, or taken those of the next reply.
+    bool inStep = false;
     std::uint8_t status = 0;
-    // The values of a reading that passed; 0 otherwise.
+    // The values of a reading; 0 otherwise.
     double celsius = 0.0;
     double ohms = 0.0;
 
-    bool IsReading() const { return check == ReplyCheck::Passed && status == STATUS_READING; }
+    bool IsReading() const { return meaning == ReplyMeaning::Reading; }
 };
 
 ParsedReply ParseReply(ReplyBytes reply);

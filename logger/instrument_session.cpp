@@ -7,14 +7,18 @@
 #include "instrument/reply.h"
 #include "instrument/usb_description.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // Room for any description or serial number the driver lists.
 constexpr std::size_t kListFieldSize = 64;
+// The most a look reads of a flooded line.
+constexpr std::size_t kLongestReceive = 1024 * 1024;
 
 std::string StatusText(const char* call, FT_STATUS status) {
     return std::string(call) + " failed with status " + std::to_string(status);
@@ -128,68 +132,168 @@ std::string InstrumentSession::ListedSerialNumber(const std::string& description
 
 InstrumentSession::Tick InstrumentSession::Poll() {
     if (!m_awaitingReply) {
-        m_driver.Purge(m_handle, FT_PURGE_RX);
-        const FT_STATUS sent = SendMeasureCommand();
-        if (!CommandWentOut(sent)) {
-            return Failed(StatusText("FT_Write", sent));
-        }
-        m_awaitingReply = true;
+        return SendNextCommand();
+    }
+    if (auto failed = Receive()) {
+        return Failed(*failed);
+    }
+    Tick tick;
+    if (!TakeWholeReply(tick)) {
+        return FollowTickWithoutReply(
+            DecideTickWithoutWholeReply(m_received.size(), m_noReplyTicks, m_partialReplyBytes));
+    }
+    // A reply that came late is followed by the next command at once.
+    Tick sent = SendNextCommand();
+    tick.fault = sent.fault;
+    tick.dataErrors += sent.dataErrors;
+    if (tick.dataErrorKind.empty()) {
+        tick.dataErrorKind = sent.dataErrorKind;
+    }
+    return tick;
+}
+
+InstrumentSession::Tick InstrumentSession::Look() {
+    if (!m_awaitingReply) {
         return {};
     }
-    FT_DWORD queued = 0;
+    if (auto failed = Receive()) {
+        return Failed(*failed);
+    }
+    Tick tick;
+    TakeWholeReply(tick);
+    return tick;
+}
+
+std::optional<std::string> InstrumentSession::Queued(FT_DWORD& queued) {
     FT_DWORD transmitQueued = 0;
     FT_DWORD events = 0;
     if (const FT_STATUS s = m_driver.GetStatus(m_handle, &queued, &transmitQueued, &events);
         s != FT_OK) {
-        return Failed(StatusText("FT_GetStatus", s));
+        return StatusText("FT_GetStatus", s);
     }
-    // Read only a whole reply, so the loop never waits for the instrument.
-    return FollowAwaitedTick(DecideAwaitedTick(queued, m_noReplyTicks, m_partialReplyBytes));
+    return std::nullopt;
 }
 
-InstrumentSession::Tick InstrumentSession::FollowAwaitedTick(AwaitedTick next) {
+// Adds everything queued to what has come since the last command, so that no
+// reply waits in the driver's queue behind noise to be dated late; bounded for a
+// line that floods. Never waits: only what is queued is read.
+std::optional<std::string> InstrumentSession::Receive() {
+    for (std::size_t read = 0; read < kLongestReceive;) {
+        FT_DWORD queued = 0;
+        if (auto failed = Queued(queued)) {
+            return failed;
+        }
+        const std::size_t count = std::min<std::size_t>(queued, kLongestBacklog);
+        if (count == 0) {
+            break;
+        }
+        const std::size_t before = m_received.size();
+        m_received.resize(before + count);
+        FT_DWORD returned = 0;
+        if (const FT_STATUS s = m_driver.Read(m_handle, m_received.data() + before,
+                                              static_cast<FT_DWORD>(count), &returned);
+            s != FT_OK) {
+            return StatusText("FT_Read", s);
+        }
+        // A driver that miscounts is taken at the count asked for.
+        const std::size_t got = std::min<std::size_t>(returned, count);
+        m_received.resize(before + got);
+        if (got == 0) {
+            break;
+        }
+        read += got;
+    }
+    return std::nullopt;
+}
+
+// Takes the newest whole reply among what has come, wherever noise left it; the
+// older ones are stale. True once the command is answered so. Without one, only
+// what could still begin a reply is kept.
+bool InstrumentSession::TakeWholeReply(Tick& tick) {
+    const NewestReply newest = FindNewestReply(m_received);
+    if (!newest.offset) {
+        const std::size_t beginning = MEASURE_REPLY_LEN - 1;
+        if (m_received.size() > beginning) {
+            m_received.erase(m_received.begin(), m_received.end() - beginning);
+        }
+        return false;
+    }
+    const ParsedReply parsed =
+        ParseReply(std::span(m_received).subspan(*newest.offset).first<MEASURE_REPLY_LEN>());
+    if (parsed.IsReading()) {
+        tick.reading = InstrumentReading{parsed.celsius, parsed.ohms};
+    }
+    if (newest.staleReplies > 0) {
+        tick.dataErrors = static_cast<std::uint32_t>(newest.staleReplies);
+        tick.dataErrorKind = "a reply queued behind a newer one";
+    }
+    m_received.clear();
+    m_awaitingReply = false;
+    m_noReplyTicks = 0;
+    return true;
+}
+
+InstrumentSession::Tick InstrumentSession::FollowTickWithoutReply(AwaitedTick next) {
     switch (next) {
-    case AwaitedTick::TakeReply:
-        return TakeReply();
-    case AwaitedTick::DropAndResend:
+    case AwaitedTick::DropAndResend: {
+        // Bytes that stopped growing short of a whole reply never become one:
+        // a reply cut short, or damaged by noise.
+        Tick tick;
+        tick.dataErrors = 1;
+        tick.dataErrorKind = "a reply cut short or damaged";
         DropReplyAndSendAgain();
-        break;
+        return tick;
+    }
     case AwaitedTick::Fault:
         return Failed("the instrument did not answer for " + std::to_string(m_noReplyTicks) +
                       " ticks");
     case AwaitedTick::Wait:
+    case AwaitedTick::TakeReply:
         break;
     }
     return {};
 }
 
-InstrumentSession::Tick InstrumentSession::TakeReply() {
-    MeasurementReply reply{};
-    FT_DWORD returned = 0;
-    if (const FT_STATUS s = m_driver.Read(m_handle, reply.data(), MEASURE_REPLY_LEN, &returned);
-        s != FT_OK) {
-        return Failed(StatusText("FT_Read", s));
-    }
-    // A read can end early, and a driver can miscount: only a whole reply is
-    // decoded, never the buffer's zeros.
-    if (returned != MEASURE_REPLY_LEN) {
-        return FollowAwaitedTick(DecideShortRead(m_noReplyTicks));
-    }
-    m_noReplyTicks = 0;
+InstrumentSession::Tick InstrumentSession::SendNextCommand() {
     Tick tick;
-    const ParsedReply parsed = ParseReply(reply);
-    if (parsed.IsReading()) {
-        tick.reading = InstrumentReading{parsed.celsius, parsed.ohms};
-    }
-    if (CallsForPurge(parsed)) {
-        tick.dataError = true;
+    if (m_commandSentBefore) {
+        DropUnasked(tick);
+    } else {
+        // What was queued before the session's first command is no reply of its.
         m_driver.Purge(m_handle, FT_PURGE_RX);
+    }
+    if (tick.fault) {
+        return tick;
     }
     const FT_STATUS sent = SendMeasureCommand();
     if (!CommandWentOut(sent)) {
-        tick.fault = StatusText("FT_Write", sent);
+        return Failed(StatusText("FT_Write", sent));
     }
+    m_commandSentBefore = true;
+    m_awaitingReply = true;
     return tick;
+}
+
+// Bytes that came while no command was outstanding answer one already answered
+// or given up: a reply sent twice or late, or noise. Each whole reply among them
+// is a reading lost; they are counted, and dropped before the next command, so
+// that its reply is not taken for them.
+void InstrumentSession::DropUnasked(Tick& tick) {
+    if (auto failed = Receive()) {
+        tick.fault = failed;
+        return;
+    }
+    if (m_received.empty()) {
+        return;
+    }
+    const NewestReply newest = FindNewestReply(m_received);
+    const std::uint32_t replies =
+        static_cast<std::uint32_t>(newest.staleReplies + (newest.offset ? 1 : 0));
+    tick.dataErrors = std::max<std::uint32_t>(replies, 1);
+    tick.dataErrorKind = replies > 0 ? "a reply that came after its command was given up"
+                                     : "bytes that answer no command";
+    m_received.clear();
+    m_driver.Purge(m_handle, FT_PURGE_RX);
 }
 
 FT_STATUS InstrumentSession::SendMeasureCommand() {
@@ -198,6 +302,7 @@ FT_STATUS InstrumentSession::SendMeasureCommand() {
 }
 
 void InstrumentSession::DropReplyAndSendAgain() {
+    m_received.clear();
     m_driver.Purge(m_handle, FT_PURGE_RX);
     SendMeasureCommand();
 }

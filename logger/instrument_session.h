@@ -7,8 +7,10 @@
 #include "instrument/poll_rules.h"
 #include "logger/d2xx_library.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct InstrumentReading {
     double celsius = 0.0;
@@ -36,12 +38,21 @@ public:
         // Set when the session has failed: the device is gone, a call failed or
         // the instrument stayed silent too long.
         std::optional<std::string> fault;
-        // A reply came that was out of step or damaged.
-        bool dataError = false;
+        // Replies dropped: not whole (out of step with the line, damaged),
+        // stale behind a newer one, or bytes that answered no command.
+        std::uint32_t dataErrors = 0;
+        // What the first of them was, in a few words.
+        std::string dataErrorKind;
     };
-    // One tick of the poll cycle: takes a whole reply if there is one, then
-    // sends the next command. The first tick only sends.
+    // One tick of the poll cycle: sends the next command once the last reply
+    // has been taken; while a reply is still awaited, counts the tick against
+    // the instrument, or drops a partial reply that has stopped growing and
+    // asks again. The first tick only sends.
     Tick Poll();
+    // Between ticks: takes the awaited reply as soon as it is queued whole, so
+    // that its reading is dated when it came, not at the next tick.
+    Tick Look();
+    bool AwaitingReply() const { return m_awaitingReply; }
 
 private:
     InstrumentSession(D2xxLibrary& driver, FT_HANDLE handle) : m_driver(driver), m_handle(handle) {}
@@ -51,13 +62,20 @@ private:
     std::string ListedSerialNumber(const std::string& wanted) const;
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
-    Tick FollowAwaitedTick(AwaitedTick next);
-    Tick TakeReply();
+    Tick SendNextCommand();
+    void DropUnasked(Tick& tick);
+    std::optional<std::string> Queued(FT_DWORD& queued);
+    std::optional<std::string> Receive();
+    bool TakeWholeReply(Tick& tick);
+    Tick FollowTickWithoutReply(AwaitedTick next);
 
     D2xxLibrary& m_driver;
     FT_HANDLE m_handle;
     std::string m_serialNumber;
     bool m_awaitingReply = false;
+    bool m_commandSentBefore = false;
+    // What has come since the last command, until it holds a whole reply.
+    std::vector<std::uint8_t> m_received;
     std::int32_t m_noReplyTicks = 0;
     FT_DWORD m_partialReplyBytes = 0;
 };

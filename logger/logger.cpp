@@ -14,11 +14,16 @@ std::string Seconds(std::chrono::milliseconds duration) {
     return text;
 }
 
+std::string Count(std::uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 } // namespace
 
 Logger::Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file, Clock clock)
     : m_settings(std::move(settings)), m_driver(driver), m_file(file), m_clock(std::move(clock)) {
     m_status.serialNumber = m_settings.serialNumber;
+    m_status.interval = m_settings.interval;
     m_status.activity =
         "waiting for instrument " + (m_settings.serialNumber.empty()
                                          ? "\"" + std::string(kUsbDescription) + "\""
@@ -26,7 +31,7 @@ Logger::Logger(LoggerSettings settings, D2xxLibrary& driver, DailyCsvFile& file,
 }
 
 std::chrono::milliseconds Logger::Step() {
-    return m_session == nullptr ? Connect() : Poll();
+    return m_session == nullptr ? Connect() : Exchange();
 }
 
 std::chrono::milliseconds Logger::Connect() {
@@ -62,35 +67,64 @@ std::chrono::milliseconds Logger::Connect() {
         m_status.serialNumber = serial;
     }
     m_status.activity = ReadingActivity(serial);
-    // The first tick only sends a command; its reply is read one interval on.
-    return Poll();
+    // The first tick only sends a command.
+    m_untilTick = std::chrono::milliseconds(0);
+    return Exchange();
 }
 
-std::chrono::milliseconds Logger::Poll() {
-    const InstrumentSession::Tick tick = m_session->Poll();
-    if (tick.dataError) {
-        Report(Priority::Info, "a damaged reply was dropped");
-        const std::lock_guard lock(m_statusMutex);
-        ++m_status.dataErrors;
+// A tick of the poll cycle when one is due, else a look for the awaited reply;
+// waits for the next look while a reply is awaited, else for the next tick.
+std::chrono::milliseconds Logger::Exchange() {
+    const bool tickDue = m_untilTick.count() <= 0;
+    const InstrumentSession::Tick tick = tickDue ? m_session->Poll() : m_session->Look();
+    if (tickDue) {
+        m_untilTick = m_settings.interval;
     }
+    CountDataErrors(tick);
     if (tick.reading) {
         Take(*tick.reading);
     }
     if (tick.fault) {
-        m_session.reset();
-        m_lostAt = m_clock();
-        m_lastReadingAt.reset();
-        m_lateInARow = 0;
-        // Said once; the attempts that follow stay quiet until one succeeds.
-        const std::string lost = "lost the instrument: " + *tick.fault + "; trying again";
-        Report(Priority::Warning, lost);
-        m_absenceReported = true;
-        const std::lock_guard lock(m_statusMutex);
-        m_status.up = false;
-        m_status.activity = lost;
-        return std::chrono::milliseconds(0);
+        return LoseInstrument(*tick.fault);
     }
-    return m_settings.interval;
+    const auto wait = m_session->AwaitingReply() ? std::min(kLookPeriod, m_untilTick) : m_untilTick;
+    m_untilTick -= wait;
+    return wait;
+}
+
+// Every dropped reply is counted; the first of a run is said, and so is the
+// run's end with the next reading.
+void Logger::CountDataErrors(const InstrumentSession::Tick& tick) {
+    if (tick.dataErrors > 0) {
+        if (m_droppedSinceReading == 0) {
+            Report(Priority::Warning, "dropped " + tick.dataErrorKind + "; asking again");
+        }
+        m_droppedSinceReading += tick.dataErrors;
+        const std::lock_guard lock(m_statusMutex);
+        m_status.dataErrors += tick.dataErrors;
+    }
+    if (tick.reading && m_droppedSinceReading > 0) {
+        Report(Priority::Notice, "readings again, " +
+                                     Count(m_droppedSinceReading, "reply", "replies") +
+                                     " dropped since the last one");
+        m_droppedSinceReading = 0;
+    }
+}
+
+std::chrono::milliseconds Logger::LoseInstrument(const std::string& why) {
+    m_session.reset();
+    m_lostAt = m_clock();
+    m_lastReadingAt.reset();
+    m_lateInARow = 0;
+    m_droppedSinceReading = 0;
+    // Said once; the attempts that follow stay quiet until one succeeds.
+    const std::string lost = "lost the instrument: " + why + "; trying again";
+    Report(Priority::Warning, lost);
+    m_absenceReported = true;
+    const std::lock_guard lock(m_statusMutex);
+    m_status.up = false;
+    m_status.activity = lost;
+    return std::chrono::milliseconds(0);
 }
 
 std::string Logger::ReadingActivity(const std::string& serial) const {

@@ -30,6 +30,8 @@ struct LoggerStatus {
     std::string serialNumber;
     // What the logger is doing, in a few words for systemctl status.
     std::string activity;
+    // How often a reading is asked for.
+    std::chrono::milliseconds interval{0};
     std::optional<InstrumentReading> lastReading;
     WallTime lastReadingTime;
     bool up = false;
@@ -44,6 +46,10 @@ struct LoggerStatus {
 // own, 29 bytes at 9600 baud), and the poll cycle takes a reply one tick after
 // its command: a shorter tick would get a reading every other tick only.
 inline constexpr std::chrono::milliseconds kShortestInterval{200};
+
+// How often the queue is looked at while a reply is awaited: a reading is dated
+// at most this much after its reply came.
+inline constexpr std::chrono::milliseconds kLookPeriod{20};
 
 inline constexpr std::chrono::milliseconds kFirstRetryDelay{250};
 // Readings this many in a row more than half an interval late are said.
@@ -66,7 +72,9 @@ public:
 
 private:
     std::chrono::milliseconds Connect();
-    std::chrono::milliseconds Poll();
+    std::chrono::milliseconds Exchange();
+    void CountDataErrors(const InstrumentSession::Tick& tick);
+    std::chrono::milliseconds LoseInstrument(const std::string& why);
     void Take(const InstrumentReading& reading);
     void CheckPace(WallTime now);
     std::string ReadingActivity(const std::string& serial) const;
@@ -78,6 +86,10 @@ private:
     Clock m_clock;
     std::unique_ptr<InstrumentSession> m_session;
     std::chrono::milliseconds m_retryDelay = kFirstRetryDelay;
+    // Until the next tick of the poll cycle; looks at the queue fill the time.
+    std::chrono::milliseconds m_untilTick{0};
+    // Replies dropped since the last reading, said once when the first is.
+    std::uint64_t m_droppedSinceReading = 0;
     bool m_connectedBefore = false;
     bool m_absenceReported = false;
     std::optional<WallTime> m_lostAt;

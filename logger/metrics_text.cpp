@@ -65,12 +65,16 @@ std::string MetricsText(const LoggerStatus& status, std::string_view description
                     "When the last reading was taken, in seconds since 1970 (UTC).",
                     Fixed3(static_cast<double>(milliseconds.count()) / 1000.0));
     }
+    metrics.Add("teskvarnol_interval_seconds", "gauge",
+                "How often a reading is asked for, in seconds.",
+                Fixed3(std::chrono::duration<double>(status.interval).count()));
     metrics.Add("teskvarnol_up", "gauge", "1 while the instrument answers with readings, else 0.",
                 status.up ? "1" : "0");
     metrics.Add("teskvarnol_readings_total", "counter", "Readings taken since the logger started.",
                 std::to_string(status.readings));
     metrics.Add("teskvarnol_data_errors_total", "counter",
-                "Damaged replies dropped since the logger started.",
+                "Replies dropped since the logger started: out of step with the line, "
+                "damaged, cut short, or stale behind a newer one.",
                 std::to_string(status.dataErrors));
     metrics.Add("teskvarnol_reconnects_total", "counter",
                 "Times the instrument was opened again after a fault.",

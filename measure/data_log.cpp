@@ -15,6 +15,11 @@ constexpr const char* kDataFilePath = "U_data.txt";
 // reader's files have always had them.
 const CString kHeaderLine = CString(kHeaderText) + "\r\n";
 const CString kEndLine = CString(kEndText) + "\r\n";
+constexpr const char* kCannotOpen = " can not open file -U_data.txt- to write";
+constexpr const char* kCannotWrite = " can not write to file -U_data.txt-";
+// Said where a recording finds no file that Exit closed: the dialog stays open
+// when the framework refuses the interval field.
+constexpr const char* kClosedByExit = "closed by Exit";
 // Only non-zero matters to every test of the flag; 88 is the value it has
 // always been given, kept so that nothing differs to a debugger or a test.
 constexpr std::uint8_t kRecordingOn = 88;
@@ -26,16 +31,29 @@ CString TimeOfDay() {
     return CString(std::asctime(std::localtime(&now)) + kTimeOffset, kTimeOfDayLength);
 }
 
+// A box about the data file: what went wrong, then on a line of its own where the
+// file is and what stands in the way.
+CString DataFileMessage(const char* what, const CString& whyNot) {
+    return CString(what) + "\n" + TextStream::FullPath(kDataFilePath) + ": " + whyNot;
+}
+
 } // namespace
 
 void CReaderDlg::OpenDataFile() {
-    g_pDataFile = TextStream::Open(kDataFilePath, "a");
+    CString whyNot;
+    g_pDataFile = TextStream::Open(kDataFilePath, "a", whyNot);
     if (!g_pDataFile) {
-        g_pDataFile = TextStream::Open(kDataFilePath, "w");
+        g_pDataFile = TextStream::Open(kDataFilePath, "w", whyNot);
     }
     if (!g_pDataFile) {
-        MessageBox(" can not open file -U_data.txt- to write");
+        m_strNoDataFile = whyNot;
+        MessageBox(DataFileMessage(kCannotOpen, whyNot));
     }
+}
+
+void CReaderDlg::CloseDataFile() {
+    g_pDataFile.reset();
+    m_strNoDataFile = kClosedByExit;
 }
 
 void CReaderDlg::OnRec() {
@@ -88,22 +106,30 @@ void CReaderDlg::LogReading(double celsius, double ohms) {
     }
 }
 
+// Without a file nothing is written, and that is said as a failed write is, so
+// that no one takes "Recording..." for a recording being made.
 void CReaderDlg::WriteData(const CString& text) {
-    if (g_pDataFile && !g_pDataFile->Write(text)) {
-        m_bWriteFailed = true;
+    if (!g_pDataFile) {
+        m_writeFailure = m_strNoDataFile;
+        return;
+    }
+    CString whyNot;
+    if (!g_pDataFile->Write(text, whyNot)) {
+        m_writeFailure = whyNot;
     }
 }
 
 // A failed write is reported once per recording, and only once the handler that
 // wrote has left the dialog in a consistent state.
 void CReaderDlg::ReportWriteFailure() {
-    if (!m_bWriteFailed) {
+    if (!m_writeFailure) {
         return;
     }
-    m_bWriteFailed = false;
+    const CString whyNot = *m_writeFailure;
+    m_writeFailure.reset();
     if (m_bWriteFailureShown) {
         return;
     }
     m_bWriteFailureShown = true;
-    MessageBox(" can not write to file -U_data.txt-");
+    MessageBox(DataFileMessage(kCannotWrite, whyNot));
 }

@@ -10,26 +10,25 @@ constexpr const char* kTemperatureFormat = "%+-10.3f";
 
 void CReaderDlg::DecodeReply(ReplyBytes reply) {
     const ParsedReply parsed = ParseReply(reply);
-    if (parsed.check != ReplyCheck::Passed) {
+    switch (parsed.meaning) {
+    case ReplyMeaning::Reading:
+        ShowReading(parsed, ResistanceText(reply));
+        break;
+    case ReplyMeaning::NoSensor:
+        m_strTempF = "No Sensor";
+        m_strTempC = " ";
+        m_strResistance = " ";
+        break;
+    case ReplyMeaning::Overflow:
+        m_strTempF = "Overflow";
+        m_strTempC = " ";
+        m_strResistance = " ";
+        break;
+    case ReplyMeaning::Nothing:
+        break;
+    case ReplyMeaning::DataError:
         m_strTempF = "USB data error";
-    } else {
-        switch (parsed.status) {
-        case STATUS_READING:
-            ShowReading(parsed, ResistanceText(reply));
-            break;
-        case STATUS_NO_SENSOR:
-            m_strTempF = "No Sensor";
-            m_strTempC = " ";
-            m_strResistance = " ";
-            break;
-        case STATUS_OVERFLOW:
-            m_strTempF = "Overflow";
-            m_strTempC = " ";
-            m_strResistance = " ";
-            break;
-        default:
-            break;
-        }
+        break;
     }
     m_bHeartbeat = m_bHeartbeat == 1 ? 0 : 1;
     UpdateData(FALSE);

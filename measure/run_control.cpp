@@ -7,6 +7,8 @@
 #include "res/resource.h"
 #include "ui/reader_dlg.h"
 
+#include <algorithm>
+
 void CReaderDlg::OnStart() {
     g_bAwaitingReply = 0;
     g_bReplyHandled = 0;
@@ -53,7 +55,7 @@ void CReaderDlg::OnExit() {
         GetDlgItem(IDC_REC)->EnableWindow(TRUE);
         GetDlgItem(IDC_END)->EnableWindow(FALSE);
     }
-    g_pDataFile.reset();
+    CloseDataFile();
     ReportWriteFailure();
     OnOK();
 }
@@ -89,7 +91,7 @@ bool CReaderDlg::CountTickOrTakeReply() {
     // Read only a whole reply, so this thread never waits for the instrument.
     const AwaitedTick next = DecideAwaitedTick(queued, g_nNoReplyTicks, m_nPartialReplyBytes);
     if (next == AwaitedTick::TakeReply) {
-        return TakeReply();
+        return TakeReply(queued);
     }
     FollowTickWithoutReply(next);
     return false;
@@ -114,30 +116,68 @@ void CReaderDlg::FollowTickWithoutReply(AwaitedTick next) {
     }
 }
 
-// Reads one reply, and only one: bytes beyond it begin the next. False when the
-// tick ends without a reply to show.
-bool CReaderDlg::TakeReply() {
+// Reads one reply, and only one: bytes beyond it begin the next, unless a second
+// reply is queued behind it or it is out of step. False when the tick ends
+// without a reply to show.
+bool CReaderDlg::TakeReply(FT_DWORD queued) {
     const std::int32_t ticksWithoutReply = g_nNoReplyTicks;
     g_bAwaitingReply = 0;
     g_nNoReplyTicks = 0;
-    MeasurementReply reply{};
-    FT_DWORD returned = 0;
-    if (Read(reply.data(), MEASURE_REPLY_LEN, &returned) != FT_OK) {
-        HaltRun("Tesk Varnol, No Present! USB Connected?");
+    m_receivedBytes.clear();
+    const QueuedRead first = ReadQueued(ReplyReadLength(queued));
+    if (first == QueuedRead::Failed) {
         return false;
     }
     // A read can end early when its timeout runs out, and a driver can miscount:
     // only a whole reply counted as read is decoded, never the buffer's zeros.
-    if (returned != MEASURE_REPLY_LEN) {
+    if (first == QueuedRead::Miscounted || m_receivedBytes.size() < MEASURE_REPLY_LEN) {
         g_bAwaitingReply = 1;
         g_nNoReplyTicks = ticksWithoutReply;
         FollowTickWithoutReply(DecideShortRead(g_nNoReplyTicks));
         return false;
     }
-    DecodeReply(reply);
-    ResyncAfterDataError(reply);
+    // A window out of step may have the whole reply right behind it, where
+    // noise pushed it.
+    const bool outOfStep =
+        !ParseReply(std::span(m_receivedBytes).first<MEASURE_REPLY_LEN>()).inStep;
+    if (m_receivedBytes.size() == MEASURE_REPLY_LEN && queued > MEASURE_REPLY_LEN && outOfStep &&
+        ReadQueued(queued - MEASURE_REPLY_LEN) == QueuedRead::Failed) {
+        return false;
+    }
+    TakeNewestReply(m_receivedBytes);
     g_bReplyHandled = 1;
     return true;
+}
+
+// Adds up to `count` queued bytes to those received; the run halts when the
+// read fails.
+CReaderDlg::QueuedRead CReaderDlg::ReadQueued(std::size_t count) {
+    const std::size_t before = m_receivedBytes.size();
+    m_receivedBytes.resize(before + count);
+    FT_DWORD returned = 0;
+    if (Read(m_receivedBytes.data() + before, static_cast<FT_DWORD>(count), &returned) != FT_OK) {
+        HaltRun("Tesk Varnol, No Present! USB Connected?");
+        return QueuedRead::Failed;
+    }
+    m_receivedBytes.resize(before + std::min<std::size_t>(returned, count));
+    return returned > count ? QueuedRead::Miscounted : QueuedRead::Read;
+}
+
+// One reply read alone is shown, and what is queued dropped unless it is whole.
+// Of replies queued one after the other the older ones answer commands sent
+// before the last, and would be shown and recorded a tick late: only the newest
+// is shown, and what follows it dropped too. Bytes with no whole reply in them
+// are shown as their first 24 show.
+void CReaderDlg::TakeNewestReply(std::span<const std::uint8_t> received) {
+    if (received.size() == MEASURE_REPLY_LEN) {
+        const ReplyBytes reply = received.first<MEASURE_REPLY_LEN>();
+        DecodeReply(reply);
+        ResyncAfterDataError(reply);
+        return;
+    }
+    const std::size_t offset = FindNewestReply(received).offset.value_or(0);
+    DecodeReply(received.subspan(offset).first<MEASURE_REPLY_LEN>());
+    Purge(FT_PURGE_RX);
 }
 
 // One command outstanding at a time: the next goes only once the last reply has

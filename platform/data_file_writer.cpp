@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@ bool g_skipDataSync = false;
 
 constexpr mode_t kReadWriteForAll = 0666;
 // Without O_NONBLOCK, a FIFO with no reader would hold the program in open().
-constexpr int kOpenFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+// Always O_APPEND, an emptied file too: a write taken back then leaves no hole
+// before the next one.
+constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
 
 bool IsRegularFile(int descriptor) {
     struct stat status {};
@@ -31,6 +34,12 @@ void SyncFolderOf(const std::string& path) {
         fsync(descriptor);
         close(descriptor);
     }
+}
+
+void CloseKeepingErrno(int descriptor) {
+    const int reason = errno;
+    close(descriptor);
+    errno = reason;
 }
 
 // Opens an existing file, or creates it and syncs its folder.
@@ -51,16 +60,24 @@ int OpenOrCreate(const std::string& path, int flags) {
 
 } // namespace
 
-std::unique_ptr<DataFileWriter> DataFileWriter::Open(const std::string& path, Mode mode) {
+std::unique_ptr<DataFileWriter> DataFileWriter::Open(const std::string& path, Mode mode,
+                                                     Lock lock) {
     // Past a size limit the kernel would otherwise end the program with SIGXFSZ.
     std::signal(SIGXFSZ, SIG_IGN);
-    const int keepOrEmpty = mode == Mode::Append ? O_APPEND : O_TRUNC;
-    const int descriptor = OpenOrCreate(path, kOpenFlags | keepOrEmpty);
+    // Never O_TRUNC: a file is emptied only once it is known to be a regular file
+    // that no other writer holds.
+    const int descriptor = OpenOrCreate(path, kOpenFlags);
     if (descriptor < 0) {
         return nullptr;
     }
     if (!IsRegularFile(descriptor)) {
         close(descriptor);
+        errno = 0;
+        return nullptr;
+    }
+    if ((lock == Lock::Exclusive && flock(descriptor, LOCK_EX | LOCK_NB) != 0) ||
+        (mode == Mode::Truncate && ftruncate(descriptor, 0) != 0)) {
+        CloseKeepingErrno(descriptor);
         return nullptr;
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);

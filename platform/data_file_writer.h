@@ -10,13 +10,19 @@
 class DataFileWriter {
 public:
     enum class Mode { Append, Truncate };
+    // Exclusive: one writer at a time among those that ask for it, by an advisory
+    // lock (flock) that reads ignore, so that a viewer can follow the file.
+    enum class Lock { None, Exclusive };
 
     // Null when the file cannot be opened or is not a regular file (or a
-    // symbolic link to one): a FIFO or a device would block the program or
-    // swallow the data. A file it creates is made known to its folder on the
-    // disk at once. From then on a file size limit makes a write fail instead
-    // of ending the program.
-    static std::unique_ptr<DataFileWriter> Open(const std::string& path, Mode mode);
+    // symbolic link to one), errno then saying why (0 for a file that is not
+    // regular): a FIFO or a device would block the program or swallow the data.
+    // A file another writer holds locked fails with EWOULDBLOCK and is left as it
+    // was: Truncate empties a file only once its lock is held. A file it creates
+    // is made known to its folder on the disk at once. From then on a file size
+    // limit makes a write fail instead of ending the program.
+    static std::unique_ptr<DataFileWriter> Open(const std::string& path, Mode mode,
+                                                Lock lock = Lock::None);
 
     ~DataFileWriter();
     DataFileWriter(const DataFileWriter&) = delete;

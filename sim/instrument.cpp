@@ -10,8 +10,10 @@
 namespace {
 
 // Exactly the 16 bytes the reader reads, so nothing is left over for the first
-// measurement reply.
-constexpr std::string_view kIdentity = "TeskVarnol T1000";
+// measurement reply. The Device Status field shows it, so that a dialog fed by
+// the simulated instrument cannot be taken for one with a real thermometer.
+constexpr std::string_view kIdentity = SIMULATED_IDENTITY;
+static_assert(kIdentity.size() == 16);
 
 constexpr std::chrono::microseconds kIdentifyLatency{10'000};
 constexpr std::chrono::microseconds kMeasureLatency{120'000};

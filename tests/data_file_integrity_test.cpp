@@ -1,4 +1,5 @@
 #include "platform/wall_clock.h"
+#include "recording/file_reading.h"
 #include "support/data_file.h"
 #include "support/file_size_limit.h"
 #include "support/modal.h"
@@ -6,16 +7,21 @@
 #include "support/recorded_boxes.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-const CString kCannotWrite = " can not write to file -U_data.txt-";
-const CString kCannotOpen = " can not open file -U_data.txt- to write";
+// What a file size limit makes a write that crosses it say.
+CString FileFullBox() {
+    return DataFileBox(kCannotWrite, std::strerror(EFBIG));
+}
 
 class DataFileIntegrity : public ReaderTest {
 protected:
@@ -62,7 +68,7 @@ TEST_P(FullDisk, LeavesOnlyWholeLinesAndTheNextLineFollowsTheLastWholeOne) {
         }
     }
     EXPECT_EQ(FileBytes(), expected);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kCannotWrite});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{FileFullBox()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FullDisk,
@@ -89,7 +95,7 @@ TEST_F(DataFileIntegrity, ReportsAFullDiskOnceWhileItLastsAndRecordsOnOnceSpaceR
         reader.Click(IDC_END);
     });
     EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(4) + kEnd);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kCannotWrite});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{FileFullBox()});
 }
 
 // The data file's name taken by something that is not a regular file.
@@ -119,7 +125,9 @@ TEST_P(NotARegularFile, IsReportedAsAFileThatCannotBeOpenedAndGetsNothing) {
         reader.Click(IDC_REC);
         reader.Click(IDC_END);
     });
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kCannotOpen});
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<CString>{DataFileBox(kCannotOpen, "not a regular file"),
+                                    DataFileBox(kCannotWrite, "not a regular file")}));
     if (fifoReader >= 0) {
         char byte = 0;
         EXPECT_LE(read(fifoReader, &byte, 1), 0);
@@ -142,6 +150,30 @@ TEST_F(DataFileIntegrity, WritesThroughALinkToARegularFile) {
     });
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(FileBytes("recordings.txt"), kHeader + kEnd);
+}
+
+// The viewer follows a file while a reader records into it: the hold the reader
+// keeps on it is for writers only.
+TEST_F(DataFileIntegrity, TheViewerReadsTheFileWhileItIsRecordedInto) {
+    for (int n = 1; n <= 2; ++n) {
+        sim->QueueReply(NthReply(n));
+    }
+    std::vector<std::size_t> readingsSeen;
+    Run([&](const ReaderUser& reader) {
+        reader.Start();
+        reader.Click(IDC_REC);
+        for (int tick = 0; tick < 2; ++tick) {
+            reader.Tick();
+            const FileRead read = ReadRecordingFile("U_data.txt");
+            ASSERT_TRUE(read.parser) << read.error;
+            const RecordingFile& file = read.parser->File();
+            ASSERT_EQ(file.recordings.size(), 1U);
+            readingsSeen.push_back(file.ReadingsOf(file.recordings[0]).size());
+        }
+        reader.Click(IDC_END);
+    });
+    EXPECT_EQ(readingsSeen, (std::vector<std::size_t>{1, 2}));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

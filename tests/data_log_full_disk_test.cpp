@@ -1,7 +1,10 @@
+#include "support/data_file.h"
 #include "support/file_size_limit.h"
 #include "support/reader_test.h"
 #include "support/recorded_boxes.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -34,7 +37,7 @@ TEST_F(DataLogOnAFullDisk, AFailedWriteIsReportedOncePerRecordingAndTheRecording
         reader.Click(IDC_REC);
         EXPECT_EQ(dlg.m_bRecording, 88);
     });
-    const CString message = " can not write to file -U_data.txt-";
+    const CString message = DataFileBox(kCannotWrite, std::strerror(EFBIG));
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{message, message}));
 }
 

@@ -1,4 +1,5 @@
 #include "measure/run_flags.h"
+#include "platform/text_stream.h"
 #include "platform/wall_clock.h"
 #include "support/data_file.h"
 #include "support/reader_test.h"
@@ -74,8 +75,10 @@ TEST_F(DataLog, RecThenEndWritesAHeaderAndAnEndLine) {
     EXPECT_EQ(FileBytes(), kHeader + kEnd);
 }
 
+// The first run's reply, still on its way when the second Start purged, is
+// stale behind the reply to the second run's command: only that one is taken.
 TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
-    QueueReadings(1);
+    QueueReadings(2);
     Run([&](const ReaderUser& reader) {
         reader.Start();
         reader.Click(IDC_STOP);
@@ -88,7 +91,7 @@ TEST_F(DataLog, StopEndsARecordingAndDisablesRecAndEnd) {
         EXPECT_FALSE(reader.Enabled(IDC_REC));
         EXPECT_FALSE(reader.Enabled(IDC_END));
     });
-    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + kEnd);
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(2) + kEnd);
 }
 
 TEST_F(DataLog, ExitEndsARecordingAndClosesTheFile) {
@@ -102,6 +105,8 @@ TEST_F(DataLog, ExitEndsARecordingAndClosesTheFile) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(g_pDataFile, nullptr);
     EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + kEnd);
+    std::string whyNot;
+    EXPECT_NE(TextStream::Open("U_data.txt", "a", whyNot), nullptr) << "still held: " << whyNot;
 }
 
 TEST_F(DataLog, ExitWithoutARecordingOnlyClosesTheFile) {
@@ -166,17 +171,92 @@ TEST_F(DataLog, AppendsToAnExistingFile) {
     EXPECT_EQ(FileBytes(), "earlier run\r\n" + kHeader + kEnd);
 }
 
-TEST_F(DataLog, AFileThatCannotBeOpenedIsReportedBeforeDetectionAndRecordingGoesOn) {
+// U_data.txt cannot be opened at start: the box says so before the instrument is
+// detected, and then every recording says at REC that nothing is written, once,
+// with the dialog already as a recording leaves it; and the reader runs on.
+class WithoutADataFile : public DataLog {
+protected:
+    void RecordTwiceAndExit() {
+        boxes.whileOpen = [&](const ShownBox& box) {
+            if (box.text.starts_with(kCannotOpen)) {
+                EXPECT_EQ(g_bDeviceFound, 0);
+            }
+        };
+        QueueReadings(4);
+        const INT_PTR result = Run([&](const ReaderUser& reader) {
+            reader.Start();
+            boxes.whileOpen = [&](const ShownBox&) {
+                EXPECT_FALSE(reader.Enabled(IDC_REC));
+                EXPECT_TRUE(reader.Enabled(IDC_END));
+                EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
+            };
+            for (int recording = 0; recording < 2; ++recording) {
+                reader.Click(IDC_REC);
+                reader.Ticks(2);
+                reader.Click(IDC_END);
+            }
+            reader.Click(IDC_REC);
+            boxes.whileOpen = nullptr;
+            reader.Click(IDC_EXIT);
+        });
+        EXPECT_EQ(result, IDOK);
+    }
+
+    static std::vector<CString> BoxesSaying(const std::string& whyNot) {
+        const CString cannotWrite = DataFileBox(kCannotWrite, whyNot);
+        return {DataFileBox(kCannotOpen, whyNot), cannotWrite, cannotWrite, cannotWrite};
+    }
+};
+
+TEST_F(WithoutADataFile, AFolderInItsPlaceIsSaidWithTheSystemsReason) {
     ASSERT_TRUE(std::filesystem::create_directory("U_data.txt"));
-    const INT_PTR result = Run([&](const ReaderUser& reader) {
+    RecordTwiceAndExit();
+    EXPECT_EQ(boxes.Texts(), BoxesSaying(SystemReasonForAppendingTo("U_data.txt")));
+}
+
+// Another reader records into the file: it is neither written nor emptied, and
+// the other reader's recording goes on.
+TEST_F(WithoutADataFile, AFileAnotherReaderRecordsIntoIsLeftToIt) {
+    std::string whyNot;
+    const auto otherReader = TextStream::Open("U_data.txt", "a", whyNot);
+    ASSERT_NE(otherReader, nullptr) << whyNot;
+    ASSERT_TRUE(otherReader->Write("the other reader's line\n", whyNot)) << whyNot;
+    RecordTwiceAndExit();
+    EXPECT_EQ(boxes.Texts(), BoxesSaying(TextStream::kHeldByAnotherWriter));
+    EXPECT_EQ(FileBytes(), "the other reader's line\r\n");
+    EXPECT_TRUE(otherReader->Write("and its next\n", whyNot)) << whyNot;
+    EXPECT_EQ(FileBytes(), "the other reader's line\r\nand its next\r\n");
+}
+
+// A name beyond ASCII is shown as the dialog shows text, one byte to a character.
+TEST_F(WithoutADataFile, TheFullPathIsShownInTheDialogsCharacters) {
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::create_directories(std::filesystem::path(u8"caf\u00e9") / "U_data.txt");
+    std::filesystem::current_path(std::filesystem::path(u8"caf\u00e9"));
+    const std::string whyNot = SystemReasonForAppendingTo("U_data.txt");
+    Run([&](const ReaderUser& reader) { reader.Click(IDC_EXIT); });
+    const char separator = std::filesystem::path::preferred_separator;
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kCannotOpen + "\n" + folder.string() + separator +
+                                                  "caf\xe9" + separator + "U_data.txt: " + whyNot});
+}
+
+// Exit closes the file before the framework reads the fields back; when that
+// reading refuses the interval, the dialog stays open without a file (Stop then
+// puts the interval back into its field).
+TEST_F(DataLog, ARecordingAfterARefusedExitSaysThatExitClosedTheFile) {
+    Run([&](const ReaderUser& reader) {
+        reader.Start();
+        reader.TypeInterval("abc");
+        reader.Click(IDC_EXIT);
+        reader.Click(IDC_STOP);
         reader.Start();
         reader.Click(IDC_REC);
-        EXPECT_EQ(reader.Text(IDC_REC_STATE), "Recording...");
-        reader.Tick();
+        reader.Click(IDC_END);
         reader.Click(IDC_EXIT);
     });
-    EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{" can not open file -U_data.txt- to write"});
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Please enter an integer.",
+                                                   DataFileBox(kCannotWrite, "closed by Exit")}));
+    EXPECT_EQ(FileBytes(), "");
 }
 
 TEST_F(DataLog, EndIsRefusedOnceTheInstrumentIsLostAndExitWritesTheEndLine) {

@@ -76,16 +76,17 @@ void SecondChance(const SimulatedInstrument& sim, std::string_view bytes) {
     FirstAnswer(sim, bytes);
 }
 
-const std::string kModelAnswer = Padded("TeskVarnol T1000");
+// What the simulated instrument answers when a case queues nothing else.
+const std::string kSimulatedAnswer = Padded("TeskVarnol SIMUL");
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, DeviceDetection,
     ::testing::Values(
-        DetectionCase{"Identified", [](auto&) {}, {}, kModelAnswer, 1, 1},
+        DetectionCase{"Identified", [](auto&) {}, {}, kSimulatedAnswer, 1, 1},
         DetectionCase{"SecondOpenSucceeds",
                       [](auto& sim) { sim->FailOpens(1, FT_DEVICE_NOT_FOUND); },
                       {"No Tesk Varnol"},
-                      kModelAnswer,
+                      kSimulatedAnswer,
                       1,
                       1},
         DetectionCase{"InstrumentAbsent",
@@ -97,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"BaudRateRefused",
                       [](auto& sim) { sim->Force("FT_SetBaudRate", FT_INVALID_BAUD_RATE); },
                       {"data rate not OK"},
-                      kModelAnswer,
+                      kSimulatedAnswer,
                       1,
                       1},
         DetectionCase{
             "DataCharacteristicsRefused",
             [](auto& sim) { sim->Force("FT_SetDataCharacteristics", FT_INVALID_PARAMETER); },
             {},
-            kModelAnswer,
+            kSimulatedAnswer,
             1,
             1},
         DetectionCase{"SixteenBytes",

@@ -24,7 +24,7 @@ TEST(ReaderDialog, StartsWithTheIdentifiedInstrumentReadyToStart) {
         EXPECT_FALSE(Enabled(dlg, IDC_REC));
         EXPECT_FALSE(Enabled(dlg, IDC_END));
         EXPECT_TRUE(Enabled(dlg, IDC_EXIT));
-        EXPECT_EQ(ControlText(dlg, IDC_DEVICE_STATUS), "TeskVarnol T1000    ");
+        EXPECT_EQ(ControlText(dlg, IDC_DEVICE_STATUS), "TeskVarnol SIMUL    ");
         for (int id : {IDC_TEMP_C, IDC_TEMP_F, IDC_RESISTANCE, IDC_REC_STATE}) {
             EXPECT_TRUE(ReadOnly(dlg, id)) << id;
             EXPECT_EQ(ControlText(dlg, id), "") << id;

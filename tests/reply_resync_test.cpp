@@ -55,14 +55,35 @@ protected:
     }
 };
 
-TEST_F(ReplyResync, AStrayByteCostsOneReadingAndTheNextReplyIsInStep) {
+// The window read is out of step by the stray byte; the whole reply behind it
+// is found, shown and recorded, and the line is in step again.
+TEST_F(ReplyResync, AStrayByteBeforeAReplyCostsNoReading) {
     QueueReadingsWithSecond("X" + NthReply(2));
     Run([&](const ReaderUser& reader) {
         reader.Tick();
         sim->ClearCallLog();
         reader.Tick();
+        EXPECT_EQ(reader.Text(IDC_TEMP_C), "+22.000   ");
+        EXPECT_EQ(sim->CallLog(),
+                  "FT_GetStatus()\nFT_Read(24)\nFT_Read(1)\nFT_Purge(1)\nFT_Write(12 6\\r,5)\n");
+        ExpectInStepAgain(reader);
+    });
+    EXPECT_EQ(FileBytes(), kHeader + NthLine(1) + NthLine(2) + NthLine(3) + NthLine(4) + kEnd);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A stray byte inside the reply leaves no whole reply: it costs that reading.
+TEST_F(ReplyResync, AStrayByteInsideAReplyCostsOneReadingAndTheNextReplyIsInStep) {
+    std::string damaged = NthReply(2);
+    damaged.insert(12, "X");
+    QueueReadingsWithSecond(damaged);
+    Run([&](const ReaderUser& reader) {
+        reader.Tick();
+        sim->ClearCallLog();
+        reader.Tick();
         EXPECT_EQ(reader.Text(IDC_TEMP_F), "USB data error");
-        EXPECT_EQ(sim->CallLog(), kPollReadPurgeAndSend);
+        EXPECT_EQ(sim->CallLog(),
+                  "FT_GetStatus()\nFT_Read(24)\nFT_Read(1)\nFT_Purge(1)\nFT_Write(12 6\\r,5)\n");
         ExpectInStepAgain(reader);
     });
     ExpectOnlyTheSecondLost();

@@ -1,6 +1,7 @@
 // The poll timer's real ticks while a box that a tick opened waits for the user.
 
 #include "measure/run_flags.h"
+#include "support/data_file.h"
 #include "support/file_size_limit.h"
 #include "support/modal.h"
 #include "support/recorded_boxes.h"
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,7 +89,7 @@ TEST(TicksInsideBoxes, TheWriteFailureMessageDoesNotPauseTheReadings) {
         ClickButton(dlg, IDC_STOP);
     });
     EXPECT_GE(flipsWhileOpen, 2);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{" can not write to file -U_data.txt-"});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{DataFileBox(kCannotWrite, std::strerror(EFBIG))});
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 // The reader's main dialog: the whole user interface and the owner of the
 // per-window state. Logic changes the bound members, then copies them to the
@@ -21,7 +24,8 @@
 //   device/device_detection.cpp  DetectDevice, OpenDevice, IdentifyDevice
 //   measure/run_control.cpp      OnStart, OnStop, OnExit and the poll cycle
 //   measure/reply_decoding.cpp   DecodeReply, ShowReading
-//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading
+//   measure/data_log.cpp         the data file: OpenDataFile, OnRec, OnEnd, LogReading,
+//                                CloseDataFile
 class CReaderDlg : public CDialog {
 public:
     explicit CReaderDlg(CWnd* parent = nullptr);
@@ -101,7 +105,10 @@ private:
     FT_DWORD QueuedReplyBytes();
     bool RunEndedWhileThisTickWaited() const;
     void FollowTickWithoutReply(AwaitedTick next);
-    bool TakeReply();
+    bool TakeReply(FT_DWORD queued);
+    enum class QueuedRead { Read, Miscounted, Failed };
+    QueuedRead ReadQueued(std::size_t count);
+    void TakeNewestReply(std::span<const std::uint8_t> received);
     void SendNextCommand();
     FT_STATUS SendMeasureCommand();
     void DropReplyAndSendAgain();
@@ -111,6 +118,7 @@ private:
     void ShowReading(const ParsedReply& reading, std::string_view resistanceText);
 
     void OpenDataFile();
+    void CloseDataFile();
     void EndRecording();
     void LogReading(double celsius, double ohms);
     void WriteData(const CString& text);
@@ -119,8 +127,12 @@ private:
     // Bytes of an incomplete reply queued at the last tick; 0 once a command goes
     // out.
     FT_DWORD m_nPartialReplyBytes = 0;
-    // A write to the data file failed and has not been reported yet.
-    bool m_bWriteFailed = false;
+    // What the last read brought: a reply, or a backlog of them.
+    std::vector<std::uint8_t> m_receivedBytes;
+    // Why no data file is open, once OpenDataFile or CloseDataFile has left none.
+    CString m_strNoDataFile;
+    // Why a write to the data file failed, until it is reported.
+    std::optional<CString> m_writeFailure;
     // This recording's write failure has been reported.
     bool m_bWriteFailureShown = false;
 };

@@ -2,7 +2,9 @@
 // Documents\TeskVarnol (created when missing), so that U_data.txt lands there.
 //   TeskVarnol_launcher.exe             the reader beside this program
 //   TeskVarnol_launcher.exe simulated   the copy in simulated\, beside the
-//                                       simulated instrument's Ftd2xx.dll
+//                                       simulated instrument's Ftd2xx.dll, in
+//                                       Documents\TeskVarnol\simulated, so that
+//                                       its readings never mix with real ones
 // Any other argument is refused: the shortcut's own words are the only ones.
 
 #include <shlobj.h>
@@ -22,7 +24,9 @@ std::wstring ProgramFolder() {
     return path.substr(0, path.find_last_of(L'\\'));
 }
 
-std::wstring DataFolder() {
+// Documents\TeskVarnol, and below it the simulated instrument's folder when
+// asked for, each made when missing.
+std::wstring DataFolder(bool simulated) {
     PWSTR documents = nullptr;
     if (FAILED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &documents))) {
         return {};
@@ -30,6 +34,10 @@ std::wstring DataFolder() {
     std::wstring folder = std::wstring(documents) + L"\\TeskVarnol";
     CoTaskMemFree(documents);
     CreateDirectoryW(folder.c_str(), nullptr);
+    if (simulated) {
+        folder += L"\\simulated";
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
     return folder;
 }
 
@@ -45,9 +53,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     if (!argument.empty() && argument != L"simulated") {
         return Fail(L"Unknown argument; use no argument, or \"simulated\".");
     }
-    const std::wstring program = ProgramFolder() + (argument.empty() ? L"" : L"\\simulated") +
-                                 L"\\TeskVarnol_USB_reader.exe";
-    const std::wstring folder = DataFolder();
+    const bool simulated = !argument.empty();
+    const std::wstring program =
+        ProgramFolder() + (simulated ? L"\\simulated" : L"") + L"\\TeskVarnol_USB_reader.exe";
+    const std::wstring folder = DataFolder(simulated);
     if (folder.empty()) {
         return Fail(L"Cannot find or create the folder Documents\\TeskVarnol.");
     }

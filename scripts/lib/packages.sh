@@ -36,6 +36,10 @@ PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd)
 # the viewer's spreadsheet export back.
 TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus libcpp-httplib-dev util-linux
     libreoffice-calc-nogui)
+# The guest test boots Debian's own kernel (downloaded by apt-get as a package
+# file, never installed) under QEMU's software emulation from an initramfs with
+# busybox in it.
+GUEST_TEST_PACKAGES=(qemu-system-x86 busybox-static)
 # clang with libFuzzer, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

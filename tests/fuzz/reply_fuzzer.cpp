@@ -1,7 +1,8 @@
 // The 24-byte reply through the instrument core, against a plain reading of
-// what its bytes mean: a reading only when both value fields hold one whole
-// number padded with blanks, its values as the C library's own strtod reads
-// them; its data-file line as printf writes it in the "C" locale; and the
+// what its bytes mean: a reading only when its R, T and CR markers are in place
+// and both value fields hold one whole number padded with blanks, its values as the
+// C library's own strtod reads them; in step only when whole with a known
+// status; its data-file line as printf writes it in the "C" locale; and the
 // recording parser reading back from that line the values printed in it.
 
 #include "instrument/data_file_lines.h"
@@ -50,9 +51,9 @@ bool HoldsOneNumber(const std::string& field) {
     return std::regex_match(field, number);
 }
 
-bool HasAnyMarker(const MeasurementReply& reply) {
-    return reply[1] == 'R' || reply[10] == ' ' || reply[11] == '\r' || reply[12] == 'T' ||
-           reply[21] == ' ' || reply[22] == '\r';
+int MarkersInPlace(const MeasurementReply& reply) {
+    return (reply[1] == 'R') + (reply[10] == ' ') + (reply[11] == '\r') + (reply[12] == 'T') +
+           (reply[21] == ' ') + (reply[22] == '\r');
 }
 
 // Thousandths as a printed value's digits say, sign and all.
@@ -71,18 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(parsed.status == reply[0]);
     const std::string ohmsField = Field(reply, 2);
     const std::string celsiusField = Field(reply, 13);
-    if (!HasAnyMarker(reply)) {
-        Require(parsed.check == ReplyCheck::NoMarker);
+    const int markers = MarkersInPlace(reply);
+    const bool whole = markers == 6;
+    if (markers == 0) {
+        Require(parsed.meaning == ReplyMeaning::DataError && !parsed.inStep);
+        return 0;
+    }
+    if (reply[0] == STATUS_NO_SENSOR || reply[0] == STATUS_OVERFLOW) {
+        Require(parsed.meaning ==
+                (reply[0] == STATUS_NO_SENSOR ? ReplyMeaning::NoSensor : ReplyMeaning::Overflow));
+        Require(parsed.inStep == whole);
         return 0;
     }
     if (reply[0] != STATUS_READING) {
-        Require(parsed.check == ReplyCheck::Passed && !parsed.IsReading());
+        const bool blank = std::all_of(reply.begin(), reply.end(), [](auto b) { return b == ' '; });
+        Require(parsed.meaning ==
+                (whole || blank ? ReplyMeaning::Nothing : ReplyMeaning::DataError));
+        Require(!parsed.inStep);
         return 0;
     }
-    if (!HoldsOneNumber(ohmsField) || !HoldsOneNumber(celsiusField)) {
-        Require(parsed.check == ReplyCheck::DamagedReading);
+    // A number of nine digits fills its field, the space marker after it too.
+    const bool framed =
+        reply[1] == 'R' && reply[11] == '\r' && reply[12] == 'T' && reply[22] == '\r';
+    if (!framed || !HoldsOneNumber(ohmsField) || !HoldsOneNumber(celsiusField)) {
+        Require(parsed.meaning == ReplyMeaning::DataError && !parsed.inStep);
         return 0;
     }
+    Require(parsed.inStep);
     Require(parsed.IsReading());
     Require(parsed.celsius == strtod_l(celsiusField.c_str(), nullptr, CLocale()));
     Require(parsed.ohms == strtod_l(ohmsField.c_str(), nullptr, CLocale()));

@@ -77,13 +77,16 @@ TEST_F(LoggerMetrics, ServesTheLastReadingAndTheCountsWithHelpAndTypeLabelledByI
     for (const char* name : {"teskvarnol_temperature_celsius", "teskvarnol_resistance_ohms",
                              "teskvarnol_last_reading_timestamp_seconds", "teskvarnol_up",
                              "teskvarnol_readings_total", "teskvarnol_data_errors_total",
-                             "teskvarnol_reconnects_total", "teskvarnol_rows_not_written_total"}) {
+                             "teskvarnol_reconnects_total", "teskvarnol_rows_not_written_total",
+                             "teskvarnol_interval_seconds"}) {
         const std::string metric = name;
         EXPECT_NE(response->body.find("# HELP " + metric + " "), std::string::npos) << metric;
         EXPECT_NE(response->body.find("# TYPE " + metric + " "), std::string::npos) << metric;
         EXPECT_NE(response->body.find("\n" + metric + labels + " "), std::string::npos) << metric;
     }
     EXPECT_NE(response->body.find("teskvarnol_up" + labels + " 1\n"), std::string::npos);
+    EXPECT_NE(response->body.find("teskvarnol_interval_seconds" + labels + " 0.200\n"),
+              std::string::npos);
 
     // Prometheus's own linter finds nothing to say.
     QProcess promtool;

@@ -107,7 +107,7 @@ install_reader without_get_status without_get_status
 run_reader without_get_status boxes state click:1005
 expect "a driver without FT_GetStatus" "$drive_c/without_get_status/seen.log" <<EXPECTED
 $(box icon "Error: Can't Find FT_GetStatus")
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 
@@ -118,7 +118,7 @@ printf 'earlier block\r\r\n' >"$drive_c/recording/U_data.txt"
 run_reader recording boxes state click:1000 sleep:3500 click:1012 sleep:3500 click:1013 \
     sleep:1200 click:1005
 expect "the simulated instrument is identified" "$drive_c/recording/seen.log" <<EXPECTED
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
 data="$drive_c/recording/U_data.txt"
@@ -130,6 +130,47 @@ check "the data file: old content, header, readings, end line" "
     [ \$(sed -n '3,\$p' '$data' | sed '\$d' | grep -vPcx '$reading') -eq 0 ] &&
     tail -n 1 '$data' | cmp -s - <(printf 'end recording\r\r\n')"
 
+# Two readers started in one folder: the first records; the second finds the file
+# held, says so at start and again at REC, and writes nothing; the first's file is
+# neither emptied nor interleaved, and grows on while the second runs.
+install_reader two_readers full
+two="$drive_c/two_readers"
+printf 'earlier block\r\r\n' >"$two/U_data.txt"
+(cd "$two" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+first_reader=$!
+wine "$remote" "$(win_path "$two/first.log")" boxes click:1000 sleep:1500 click:1012 sleep:2500 ||
+    true
+size_before_second=$(stat -c %s "$two/U_data.txt")
+(cd "$two" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+second_reader=$!
+wine "$remote" "$(win_path "$two/second.log")" box new click:1000 sleep:1500 click:1012 box state \
+    click:1013 click:1005 gone || true
+await_reader "$second_reader" "$two"
+size_after_second=$(stat -c %s "$two/U_data.txt")
+wine "$remote" "$(win_path "$two/first.log")" sleep:2000 click:1013 sleep:500 click:1005 gone || true
+await_reader "$first_reader" "$two"
+tr -d '\r' <"$two/second.log" >"$two/second_seen.log"
+held='C:\two_readers\U_data.txt: another reader records into it, or another program holds it'
+expect "the second reader: the file is held, said at start and at REC" "$two/second_seen.log" <<EXPECTED
+$(box "no icon" " can not open file -U_data.txt- to write
+$held")
+$(box "no icon" " can not write to file -U_data.txt-
+$held")
+status: TeskVarnol SIMUL    
+enabled: Start=0 Stop=1 REC=0 END=1 Exit=1
+EXPECTED
+check "the first reader's file: its old block, then one recording alone, grown throughout" "
+    [ ! -s '$two/first.log' ] &&
+    [ $size_after_second -gt $size_before_second ] &&
+    [ \$(stat -c %s '$two/U_data.txt') -gt $size_after_second ] &&
+    head -c 16 '$two/U_data.txt' | cmp -s - <(printf 'earlier block\r\r\n') &&
+    [ \$(grep -c '^Time' '$two/U_data.txt') -eq 1 ] &&
+    [ \$(grep -c '^end recording' '$two/U_data.txt') -eq 1 ] &&
+    sed -n 2p '$two/U_data.txt' | grep -q '^Time' &&
+    [ \$(sed -n '3,\$p' '$two/U_data.txt' | sed '\$d' | grep -Pcx '$reading') -ge 8 ] &&
+    [ \$(sed -n '3,\$p' '$two/U_data.txt' | sed '\$d' | grep -vPcx '$reading') -eq 0 ] &&
+    tail -n 1 '$two/U_data.txt' | cmp -s - <(printf 'end recording\r\r\n')"
+
 # The validation box at Start, after which the run goes on; the About box from
 # the window menu's command and from its masked neighbour, with readings going on
 # while it is open.
@@ -139,9 +180,9 @@ run_reader boxes boxes type:1014:abc click:1000 box sleep:1500 state sysmenu:16 
 about="box: About TeskVarnol_USB_reader | icon | TeskVarnol_USB_reader V2019 Copyright (C) Tesk Varnol. GPL 3 or later."
 expect "the validation box; the About box, twice" "$drive_c/boxes/seen.log" <<EXPECTED
 $(box icon "Please enter an integer.")
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
 $about
 $about
@@ -173,7 +214,7 @@ install_reader enter full
 run_reader enter boxes enter sleep:1500 state click:1005
 expect "Enter on the initially focused Start starts a run" "$drive_c/enter/seen.log" <<EXPECTED
 focus: 1000
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=0 Stop=1 REC=1 END=0 Exit=1
 EXPECTED
 
@@ -228,19 +269,39 @@ wine "$remote" "$(win_path "$session_folder/installed.log")" boxes state click:1
     click:1012 sleep:2500 click:1005 gone || true
 tr -d '\r' <"$session_folder/installed.log" >"$session_folder/installed_seen.log"
 expect "the installed program finds the simulated instrument" "$session_folder/installed_seen.log" <<EXPECTED
-status: TeskVarnol T1000    
+status: TeskVarnol SIMUL    
 enabled: Start=1 Stop=0 REC=0 END=0 Exit=1
 EXPECTED
-recorded=$(find -L "$drive_c/users" -path '*/Documents/TeskVarnol/U_data.txt' | head -n 1)
-check "it records into Documents\\TeskVarnol" "[ -n '$recorded' ] && recorded '$recorded'"
+recorded=$(find -L "$drive_c/users" -path '*/Documents/TeskVarnol/simulated/U_data.txt' | head -n 1)
+check "it records into Documents\\TeskVarnol\\simulated, not into Documents\\TeskVarnol" "
+    [ -n '$recorded' ] && recorded '$recorded' && [ ! -e '${recorded%/simulated/*}/U_data.txt' ]"
 
-# The program ends a moment after its dialog; its file must not be in use.
+# The installed program, either copy, ends a moment after its dialog; its file
+# must not be in use.
 await_installed_reader_end() {
     for _ in $(seq 100); do
-        pgrep -f 'simulated.TeskVarnol_USB_reader.exe' >/dev/null || break
+        pgrep -f 'TeskVarnol.(simulated.)?TeskVarnol_USB_reader\.exe' >/dev/null || break
         sleep 0.1
     done
 }
+await_installed_reader_end
+
+# The real shortcut, without FTDI's driver here, shows the missing driver and
+# starts in Documents\TeskVarnol, whose data file stays empty; the simulated
+# recording is left as it was.
+real_shortcut="C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol USB reader.lnk"
+cp "$recorded" "$session_folder/simulated_recording"
+wine start "$real_shortcut"
+wine "$remote" "$(win_path "$session_folder/real_shortcut.log")" boxes state click:1005 gone ||
+    true
+tr -d '\r' <"$session_folder/real_shortcut.log" >"$session_folder/real_shortcut_seen.log"
+expect "the real shortcut finds no driver" "$session_folder/real_shortcut_seen.log" <<EXPECTED
+$(box icon "Error: Can't Load ft8u245.dll")
+$(binding_failure_boxes)
+EXPECTED
+check "it starts in Documents\\TeskVarnol, records nothing, and leaves the simulated file" "
+    [ -f '${recorded%/simulated/*}/U_data.txt' ] && [ ! -s '${recorded%/simulated/*}/U_data.txt' ] &&
+    cmp -s '$recorded' '$session_folder/simulated_recording'"
 await_installed_reader_end
 
 # With Documents on another drive (a home drive, a redirected folder), the
@@ -256,8 +317,8 @@ touch "$session_folder/before_documents_h"
 wine start "$shortcut"
 wine "$remote" "$(win_path "$session_folder/documents_h.log")" boxes click:1000 sleep:2500 \
     click:1012 sleep:2500 click:1005 gone || true
-check "with Documents on drive H, it records into H:\\Documents\\TeskVarnol, nothing on drive C" "
-    recorded '$documents_drive/Documents/TeskVarnol/U_data.txt' &&
+check "with Documents on drive H, it records into H:\\Documents\\TeskVarnol\\simulated, nothing on drive C" "
+    recorded '$documents_drive/Documents/TeskVarnol/simulated/U_data.txt' &&
     [ -z \"\$(data_files_on_c_since '$session_folder/before_documents_h')\" ]"
 await_installed_reader_end
 
@@ -296,7 +357,8 @@ for _ in $(seq 150); do
 done
 check "a silent uninstall removes what was installed and leaves the data" "
     [ ! -e '$installed' ] && [ ! -e '$menu' ] &&
-    ! wine reg query '$uninstall_key' >/dev/null 2>&1 && [ -f '$recorded' ]"
+    ! wine reg query '$uninstall_key' >/dev/null 2>&1 && [ -f '$recorded' ] &&
+    [ -f '${recorded%/simulated/*}/U_data.txt' ]"
 
 [ "$failures" -eq 0 ] || { echo "$failures Windows end-to-end check(s) failed" >&2; exit 1; }
 echo "All Windows end-to-end checks passed"

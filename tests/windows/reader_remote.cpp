@@ -15,7 +15,11 @@
 //   sysmenu:CMD  sends the window-menu command CMD (a number) to the main dialog
 //   type:ID:TEXT puts TEXT into the main dialog's field ID, as typing would
 //   gone         waits until the main dialog has gone
-// Exits with 1 when the main dialog never appears.
+//   new          waits for a main dialog that was not there when the remote
+//                started, and acts on that one from then on (of two readers, the
+//                one started last)
+// Steps act on the first main dialog found, until `new` picks one. Exits with 1
+// when the main dialog never appears.
 
 #include <chrono>
 #include <cstdio>
@@ -70,13 +74,39 @@ std::vector<HWND> DialogWindows() {
     return found;
 }
 
-HWND MainDialog() {
+std::vector<HWND> MainDialogs() {
+    std::vector<HWND> found;
     for (HWND window : DialogWindows()) {
         if (GetDlgItem(window, kStartId) != nullptr) {
-            return window;
+            found.push_back(window);
         }
     }
-    return nullptr;
+    return found;
+}
+
+// The main dialog that `new` picked, once it has.
+HWND g_picked = nullptr;
+
+HWND MainDialog() {
+    if (g_picked != nullptr) {
+        return IsWindow(g_picked) && IsWindowVisible(g_picked) ? g_picked : nullptr;
+    }
+    const std::vector<HWND> found = MainDialogs();
+    return found.empty() ? nullptr : found.front();
+}
+
+bool PickNewMainDialog(const std::set<HWND>& before) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kGiveUp) {
+        for (HWND window : MainDialogs()) {
+            if (!before.contains(window)) {
+                g_picked = window;
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
 }
 
 HWND OpenBox() {
@@ -175,8 +205,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ofstream log(argv[1], std::ios::app);
+    const std::vector<HWND> atStart = MainDialogs();
     for (int i = 2; i < argc; ++i) {
         const std::string step = argv[i];
+        if (step == "new") {
+            if (!PickNewMainDialog({atStart.begin(), atStart.end()})) {
+                log << "no new main dialog\n";
+                return 1;
+            }
+            continue;
+        }
         if (step == "boxes" || step == "box") {
             if (!AnswerBoxes(log, step == "box")) {
                 log << "no main dialog\n";
