@@ -1,4 +1,4 @@
-#include "viewer/command_line.h"
+#include "commands/run_command.h"
 #include "viewer/viewer_window.h"
 
 #include <QSignalSpy>
@@ -24,7 +24,10 @@ TEST(Problems, ShowNoControlCharacter) {
     const std::string shown = "?]0;owned? ?2J ?31m caf\xc3\xa9";
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunCommand(ParseArguments(std::vector<std::string>{"--summary", path}), out, err), 0);
+    EXPECT_EQ(
+        RunCommand(ParseArguments(std::vector<std::string>{"--summary", path}, kViewerProgram),
+                   kViewerProgram, out, err),
+        0);
     EXPECT_EQ(err.str(), path + ":2: unknown line: " + shown + "\n");
     ViewerWindow window;
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);

@@ -1,4 +1,4 @@
-#include "viewer/command_line.h"
+#include "commands/run_command.h"
 #include "viewer/viewer_window.h"
 
 #include <QElapsedTimer>
@@ -129,7 +129,8 @@ TEST(LargeFile, ASparseFileIsReadWithoutItsHole) {
     const auto run = [](std::vector<std::string> arguments, std::string& err) {
         std::ostringstream out;
         std::ostringstream errors;
-        const int status = RunCommand(ParseArguments(arguments), out, errors);
+        const int status =
+            RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, errors);
         err = errors.str();
         return std::pair{status, out.str()};
     };
