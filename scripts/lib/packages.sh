@@ -24,9 +24,11 @@ ensure_packages() {
 # The recording viewer's SVG export needs Qt's SVG module.
 # The headless logger serves its metrics over HTTP (GNU libmicrohttpd) and
 # reports to systemd; CMake finds both through pkg-config.
-# The viewer and teskvarnol-recordings write workbooks (.xlsx) with libxlsxwriter.
+# The viewer and teskvarnol-recordings write workbooks (.xlsx) with libxlsxwriter,
+# whose pkg-config file names zlib for the linker without its package depending
+# on zlib's.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libmicrohttpd-dev
-    libsystemd-dev pkg-config libxlsxwriter-dev)
+    libsystemd-dev pkg-config libxlsxwriter-dev zlib1g-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # systemd for systemd-analyze, which verifies the logger's unit; shared-mime-info
