@@ -123,7 +123,9 @@ void TerminalInstrument::AnswerMeasure(std::uint64_t command, std::chrono::micro
         m_log.Event("unanswered " + std::to_string(command) + " " + std::to_string(SentLog::Now()));
         // Nothing goes out while it lasts: whatever follows comes after it.
         if (command == first + plan.atCommand - 1) {
-            m_log.Event("fault-over " + std::to_string(SentLog::Now()));
+            const std::string now = std::to_string(SentLog::Now());
+            m_log.Event("fault-begins " + now);
+            m_log.Event("fault-over " + now);
         }
         return;
     }
@@ -179,8 +181,9 @@ void TerminalInstrument::AnswerMeasure(std::uint64_t command, std::chrono::micro
         break;
     }
     }
-    if (hit && plan.fault != LineFault::LateAfterNoise && !answer.empty()) {
-        answer.back().endsFault = true;
+    if (hit && !answer.empty()) {
+        answer.front().beginsFault = true;
+        answer.back().endsFault = plan.fault != LineFault::LateAfterNoise;
     }
     m_due.emplace(Clock::now() + latency, std::move(answer));
 }
@@ -205,15 +208,23 @@ bool TerminalInstrument::WriteDueAnswers() {
 
 bool TerminalInstrument::Write(const Piece& piece, std::optional<std::int64_t>& replyStart) {
     const std::int64_t firstByte = SentLog::Now();
+    if (piece.beginsFault) {
+        m_log.Event("fault-begins " + std::to_string(firstByte));
+    }
     if (piece.paced) {
-        for (char byte : piece.bytes) {
-            if (!WriteAll(&byte, 1)) {
+        // Each byte at its time on the line, as a UART sends them: a late wake-up
+        // sends the bytes due meanwhile at once rather than pushing back the rest.
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < piece.bytes.size(); ++i) {
+            std::this_thread::sleep_until(start + static_cast<long>(i) * kByteTime);
+            if (!WriteAll(&piece.bytes[i], 1)) {
                 return false;
             }
-            std::this_thread::sleep_for(kByteTime);
         }
+        std::this_thread::sleep_until(start + static_cast<long>(piece.bytes.size()) * kByteTime);
     } else {
-        // Commands that come meanwhile are answered in between.
+        // Commands that come meanwhile are answered in between, buried in it.
+        m_flooding = true;
         for (std::size_t done = 0; done < piece.bytes.size(); done += kFloodChunk) {
             const std::size_t count = std::min(kFloodChunk, piece.bytes.size() - done);
             if (!WriteAll(piece.bytes.data() + done, count) || !ServeInput(0) ||
@@ -221,6 +232,7 @@ bool TerminalInstrument::Write(const Piece& piece, std::optional<std::int64_t>& 
                 return false;
             }
         }
+        m_flooding = false;
     }
     if (piece.kind == Piece::Kind::ReplyStart) {
         replyStart = firstByte;

@@ -47,7 +47,8 @@ private:
         // A reading's values as its reply holds them.
         std::string celsius = {};
         std::string ohms = {};
-        // The last piece the fault puts on the line.
+        // The first and the last piece the fault puts on the line.
+        bool beginsFault = false;
         bool endsFault = false;
     };
     using Answer = std::vector<Piece>;
@@ -72,4 +73,6 @@ private:
     std::multimap<Clock::time_point, Answer> m_due;
     std::optional<Answer> m_held;
     bool m_goneAway = false;
+    // Garbage is being written faster than any serial line carries it.
+    bool m_flooding = false;
 };

@@ -17,13 +17,16 @@
 #include <QProcess>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -266,15 +269,30 @@ TEST_F(TtyDriverLibrary, SaysWhyOnceWhileTheSameOpenKeepsFailing) {
     EXPECT_EQ(linesSaid(30), 1);
 }
 
-TEST_F(TtyDriverLibrary, SaysWhenTheDeviceIsBusy) {
+// Busy through a handle of this very program is said so, not blamed on another.
+TEST_F(TtyDriverLibrary, SaysWhoHoldsABusyDevice) {
+    const auto busyMessage = [&] {
+        FT_HANDLE second = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenByDescription(kDescription, &second), FT_DEVICE_NOT_OPENED);
+        return testing::internal::GetCapturedStderr();
+    };
     FT_HANDLE first = OpenTheInstrument();
-
-    FT_HANDLE second = nullptr;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(OpenByDescription(kDescription, &second), FT_DEVICE_NOT_OPENED);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("is busy"), std::string::npos) << said;
+    const std::string here = busyMessage();
+    EXPECT_NE(here.find("is busy: this program holds it already, through another handle; close "
+                        "that handle first"),
+              std::string::npos)
+        << here;
     driver.close(first);
+
+    const int elsewhere = ::open(terminal.FarPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(elsewhere, 0);
+    ASSERT_EQ(::flock(elsewhere, LOCK_EX | LOCK_NB), 0);
+    const std::string other = busyMessage();
+    EXPECT_NE(other.find("is busy: another program holds it; close that program first"),
+              std::string::npos)
+        << other;
+    ::close(elsewhere);
 }
 
 TEST_F(TtyDriverLibrary, ListsAndOpensBesideATtyNumberTooLongForAnyInteger) {
@@ -468,7 +486,9 @@ private:
 
 struct AccessCase {
     const char* name;
+    mode_t mode;            // given to the node before the open
     const char* ruleFolder; // null: the rule is not installed
+    bool namesTheGroup;
 };
 
 void PrintTo(const AccessCase& testCase, std::ostream* os) {
@@ -478,13 +498,20 @@ void PrintTo(const AccessCase& testCase, std::ostream* os) {
 class PermissionDenied : public TtyDriverLibrary,
                          public ::testing::WithParamInterface<AccessCase> {};
 
-TEST_P(PermissionDenied, NamesTheGroupOfTheNodeAndWhetherTheRuleIsInstalled) {
-    const char* ruleFolder = GetParam().ruleFolder;
-    if (ruleFolder != nullptr) {
-        devices.InstallRule(ruleFolder);
+// The node's group is one the test is not in: the terminal's group, tty on most
+// systems; root, whose terminals may be in its own group, gives it to tty.
+TEST_P(PermissionDenied, AdvisesJoiningTheGroupOnlyWhereThatLetsOneIn) {
+    const AccessCase& testCase = GetParam();
+    if (testCase.ruleFolder != nullptr) {
+        devices.InstallRule(testCase.ruleFolder);
     }
     devices.Add(0, kDescription, "A", terminal.FarPath());
     UseDevices();
+    if (::geteuid() == 0) {
+        const group* tty = ::getgrnam("tty");
+        ASSERT_EQ(::chown(terminal.FarPath().c_str(), 0, tty != nullptr ? tty->gr_gid : 5), 0);
+    }
+    ASSERT_EQ(::chmod(terminal.FarPath().c_str(), testCase.mode), 0);
     struct stat node {};
     ASSERT_EQ(::stat(terminal.FarPath().c_str(), &node), 0);
     const group* owner = ::getgrgid(node.st_gid);
@@ -499,16 +526,28 @@ TEST_P(PermissionDenied, NamesTheGroupOfTheNodeAndWhetherTheRuleIsInstalled) {
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(handle, reinterpret_cast<FT_HANDLE>(0x1234));
-    EXPECT_NE(said.find("permission denied: it belongs to the group " + groupName +
-                        ": add "
-                        "yourself to it (sudo usermod -aG " +
-                        groupName + " $USER, then log in again)"),
-              std::string::npos)
-        << said;
+    const std::string join =
+        "add yourself to it (sudo usermod -aG " + groupName + " $USER, then log in again)";
+    if (testCase.namesTheGroup) {
+        EXPECT_NE(
+            said.find("permission denied: it belongs to the group " + groupName + ": " + join),
+            std::string::npos)
+            << said;
+    } else {
+        EXPECT_EQ(said.find("usermod"), std::string::npos) << said;
+        char mode[8] = {};
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(testCase.mode));
+        EXPECT_NE(said.find("permission denied: no group you could join may open it (group " +
+                            groupName + ", mode " + mode + "): "),
+                  std::string::npos)
+            << said;
+    }
     const std::string rule =
-        ruleFolder == nullptr
-            ? "or install the reader's udev rule 70-tesk-varnol.rules, which is not installed"
-            : "; the reader's udev rule is installed (" + devices.SystemRoot() + "/" + ruleFolder +
+        testCase.ruleFolder == nullptr
+            ? "install the reader's udev rule 70-tesk-varnol.rules (package teskvarnol-common), "
+              "which is not installed"
+            : "the reader's udev rule is installed (" + devices.SystemRoot() + "/" +
+                  testCase.ruleFolder +
                   "/70-tesk-varnol.rules): if the instrument was plugged in before it was, run "
                   "sudo udevadm control --reload and plug the instrument in again";
     EXPECT_NE(said.find(rule), std::string::npos) << said;
@@ -517,9 +556,14 @@ TEST_P(PermissionDenied, NamesTheGroupOfTheNodeAndWhetherTheRuleIsInstalled) {
 
 INSTANTIATE_TEST_SUITE_P(
     TtyDriver, PermissionDenied,
-    ::testing::Values(AccessCase{"NotInstalled", nullptr},
-                      AccessCase{"InstalledByHand", "etc/udev/rules.d"},
-                      AccessCase{"InstalledByThePackage", "usr/lib/udev/rules.d"}),
+    ::testing::Values(AccessCase{"GroupMayReadAndWriteRuleNotInstalled", 0660, nullptr, true},
+                      AccessCase{"GroupMayReadAndWriteRuleInstalledByHand", 0660,
+                                 "etc/udev/rules.d", true},
+                      AccessCase{"GroupMayReadAndWriteRuleInstalledByThePackage", 0660,
+                                 "usr/lib/udev/rules.d", true},
+                      AccessCase{"GroupMayOnlyWrite", 0620, nullptr, false},
+                      AccessCase{"OwnerAlone", 0600, nullptr, false},
+                      AccessCase{"OwnerAloneRuleInstalled", 0600, "usr/lib/udev/rules.d", false}),
     [](const ::testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
 
 struct DeadlineCase {

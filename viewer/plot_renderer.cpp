@@ -2,6 +2,7 @@
 
 #include "instrument/fahrenheit.h"
 #include "recording/value_text.h"
+#include "viewer/line_clipping.h"
 #include "viewer/time_axis.h"
 
 #include <QFontMetrics>
@@ -209,7 +210,10 @@ void DrawCurve(QPainter& painter, const std::vector<Column>& columns, const QPen
         }
     }
     painter.setPen(pen);
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    // Cut at the plot's frame: not every paint engine clips (the SVG generator does not).
+    const std::vector<QLineF> inside =
+        painter.hasClipping() ? ClippedLines(lines, painter.clipBoundingRect()) : lines;
+    painter.drawLines(inside.data(), static_cast<int>(inside.size()));
 }
 
 // A step of 1, 2 or 5 times a power of ten with at least minPixels between ticks.

@@ -232,26 +232,8 @@ void PlotWidget::ZoomTime(double factor, double aroundX) {
 void PlotWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PlotRenderer::Paint(painter, rect(), m_data, m_range);
+    PaintCursors(painter);
     const QRect area = Area();
-    const char* const names[] = {"A", "B"};
-    for (std::size_t i = 0; i < m_cursors.size(); ++i) {
-        if (m_cursors[i] && m_data.file != nullptr) {
-            const double x = XOf(*m_cursors[i]);
-            painter.setPen(QPen(kCursorColor, 1.5));
-            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-            // At the foot of the line, clear of the cursors' box at the top.
-            painter.drawText(QPointF(x + 4, area.bottom() - 4), names[i]);
-        }
-    }
-    const QString cursors = CursorsText();
-    if (!cursors.isEmpty()) {
-        const QRect box = CursorBox();
-        painter.setPen(kCursorColor);
-        painter.setBrush(QColor(255, 255, 255, 235));
-        painter.drawRect(box);
-        painter.setPen(Qt::black);
-        painter.drawText(box.adjusted(5, 3, -5, -3), Qt::AlignLeft, cursors);
-    }
     if (!m_statistics.isEmpty()) {
         painter.setPen(kCrossHairColor);
         // Above the plot, between the titles of its two axes.
@@ -282,6 +264,32 @@ void PlotWidget::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::black);
         painter.drawText(box, Qt::AlignCenter, text);
     }
+}
+
+void PlotWidget::PaintCursors(QPainter& painter) const {
+    const QRect area = Area();
+    const char* const names[] = {"A", "B"};
+    painter.save();
+    for (std::size_t i = 0; i < m_cursors.size(); ++i) {
+        // A cursor out of view is not drawn over the axes.
+        const double x = m_cursors[i] && m_data.file != nullptr ? XOf(*m_cursors[i]) : -1;
+        if (x >= area.left() && x <= area.right()) {
+            painter.setPen(QPen(kCursorColor, 1.5));
+            painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+            // At the foot of the line, clear of the cursors' box at the top.
+            painter.drawText(QPointF(x + 4, area.bottom() - 4), names[i]);
+        }
+    }
+    const QString cursors = CursorsText();
+    if (!cursors.isEmpty()) {
+        const QRect box = CursorBox();
+        painter.setPen(kCursorColor);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(box.adjusted(5, 3, -5, -3), Qt::AlignLeft, cursors);
+    }
+    painter.restore();
 }
 
 // The time under the pointer and the reading nearest to it in time.

@@ -47,6 +47,9 @@ public:
     const std::array<std::optional<ReadingPlace>, 2>& Cursors() const { return m_cursors; }
     QString CursorsText() const;
     QString Statistics() const { return m_statistics; }
+    // The cursors and the box of their figures, as the plot shows them on a
+    // painter of the plot's size.
+    void PaintCursors(QPainter& painter) const;
     // Where the box of the cursors' figures is; empty without cursors. A drag
     // with the left button moves it off the curves it covers.
     QRect CursorBox() const;

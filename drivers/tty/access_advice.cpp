@@ -1,6 +1,7 @@
 #include "drivers/tty/access_advice.h"
 
 #include <array>
+#include <cstdio>
 #include <grp.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -33,23 +34,37 @@ std::filesystem::path InstalledRule(const DeviceRoots& roots) {
     return {};
 }
 
+// Joining the node's group helps only when the group may read and write it, and
+// joining root's group is never advice to give.
+bool JoiningTheGroupHelps(const struct stat& node) {
+    return (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP) && node.st_gid != 0;
+}
+
+std::string Mode(const struct stat& node) {
+    char octal[8] = {};
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(node.st_mode & 07777));
+    return octal;
+}
+
 } // namespace
 
 std::string AccessAdvice(const SerialDevice& device, const DeviceRoots& roots) {
-    std::string advice;
-    struct stat node {};
-    if (::stat(device.node.c_str(), &node) == 0) {
-        const std::string group = GroupName(node.st_gid);
-        advice = "it belongs to the group " + group + ": add yourself to it (sudo usermod -aG " +
-                 group + " $USER, then log in again)";
-    }
     const std::filesystem::path rule = InstalledRule(roots);
-    if (rule.empty()) {
-        return advice + (advice.empty() ? "install" : ", or install") +
-               " the reader's udev rule " TTY_DRIVER_UDEV_RULE ", which is not installed";
+    const std::string ruleAdvice =
+        rule.empty() ? "install the reader's udev rule " TTY_DRIVER_UDEV_RULE
+                       " (package " TTY_DRIVER_RULE_PACKAGE "), which is not installed"
+                     : "the reader's udev rule is installed (" + rule.string() +
+                           "): if the instrument was plugged in before it was, run sudo udevadm "
+                           "control --reload and plug the instrument in again";
+    struct stat node {};
+    if (::stat(device.node.c_str(), &node) != 0) {
+        return ruleAdvice;
     }
-    return advice + (advice.empty() ? "" : "; ") + "the reader's udev rule is installed (" +
-           rule.string() +
-           "): if the instrument was plugged in before it was, run sudo udevadm control "
-           "--reload and plug the instrument in again";
+    const std::string group = GroupName(node.st_gid);
+    if (!JoiningTheGroupHelps(node)) {
+        return "no group you could join may open it (group " + group + ", mode " + Mode(node) +
+               "): " + ruleAdvice;
+    }
+    return "it belongs to the group " + group + ": add yourself to it (sudo usermod -aG " + group +
+           " $USER, then log in again)" + (rule.empty() ? ", or " : "; ") + ruleAdvice;
 }

@@ -3,49 +3,31 @@
 // opened as its /dev/ttyUSBn. Any thread may call them; each checks its arguments
 // before any work, and none lets a C++ exception reach its C caller.
 
+#include "drivers/tty/driver_state.h"
 #include "drivers/tty/messages.h"
-#include "drivers/tty/open_ports.h"
-#include "drivers/tty/serial_devices.h"
 #include "drivers/tty/tty_control.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <mutex>
-#include <new>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kListedStringSize = 64;
 
-std::mutex g_rootsMutex;
-DeviceRoots g_roots;
-OpenPorts g_ports;
-
-DeviceRoots Roots() {
-    const std::lock_guard lock(g_rootsMutex);
-    return g_roots;
-}
-
-template <class Body> FT_STATUS Guarded(Body body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return FT_INSUFFICIENT_RESOURCES;
-    } catch (...) {
-        return FT_OTHER_ERROR;
-    }
-}
-
 FT_STATUS OpenDevice(const SerialDevice& device, const DeviceRoots& roots, FT_HANDLE* handle) {
+    struct stat node {};
+    if (::stat(device.node.c_str(), &node) == 0 && Ports().HandleOf(node.st_rdev) != nullptr) {
+        SayBusyHere(device);
+        return FT_DEVICE_NOT_OPENED;
+    }
     std::unique_ptr<TtyPort> port = TtyPort::Open(device, roots);
     if (!port) {
         return FT_DEVICE_NOT_OPENED;
     }
-    *handle = g_ports.Add(std::move(port));
+    *handle = Ports().Add(std::move(port));
     ForgetWhatWasSaid();
     return FT_OK;
 }
@@ -55,13 +37,11 @@ const std::string& Field(const SerialDevice& device, FT_DWORD flags) {
 }
 
 void CopyListed(const std::string& text, void* destination) {
-    const std::size_t length = std::min(text.size(), kListedStringSize - 1);
-    std::memcpy(destination, text.data(), length);
-    static_cast<char*>(destination)[length] = '\0';
+    CopyString(text, destination, kListedStringSize);
 }
 
 FT_STATUS ListAll(char** strings, FT_DWORD* count, FT_DWORD flags) {
-    const std::vector<SerialDevice> devices = ListSerialDevices(Roots());
+    const std::vector<SerialDevice> devices = ListedDevices(Roots());
     // The caller's array ends at its first null entry; one that holds fewer
     // places than there are devices gets nothing written.
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -82,17 +62,7 @@ extern "C" {
 
 void tvtty_set_roots(const char* sysfsRoot, const char* devRoot, const char* systemRoot) {
     Guarded([&] {
-        const std::lock_guard lock(g_rootsMutex);
-        if (sysfsRoot != nullptr) {
-            g_roots.sysfs = sysfsRoot;
-        }
-        if (devRoot != nullptr) {
-            g_roots.dev = devRoot;
-        }
-        if (systemRoot != nullptr) {
-            g_roots.system = systemRoot;
-        }
-        ForgetWhatWasSaid();
+        SetRoots(sysfsRoot, devRoot, systemRoot);
         return FT_OK;
     });
 }
@@ -103,7 +73,7 @@ FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
     }
     return Guarded([&] {
         const DeviceRoots roots = Roots();
-        const std::vector<SerialDevice> devices = ListSerialDevices(roots);
+        const std::vector<SerialDevice> devices = ListedDevices(roots);
         if (deviceNumber < 0 || static_cast<std::size_t>(deviceNumber) >= devices.size()) {
             return FT_DEVICE_NOT_FOUND;
         }
@@ -121,7 +91,7 @@ FT_STATUS FT_OpenEx(void* arg, FT_DWORD flags, FT_HANDLE* handle) {
     return Guarded([&] {
         const DeviceRoots roots = Roots();
         const std::string_view wanted = static_cast<const char*>(arg);
-        for (const SerialDevice& device : ListSerialDevices(roots)) {
+        for (const SerialDevice& device : ListedDevices(roots)) {
             if (Field(device, flags) == wanted) {
                 return OpenDevice(device, roots, handle);
             }
@@ -141,15 +111,14 @@ FT_STATUS FT_ListDevices(void* arg1, void* arg2, FT_DWORD flags) {
             if (arg1 == nullptr) {
                 return FT_INVALID_PARAMETER;
             }
-            *static_cast<FT_DWORD*>(arg1) =
-                static_cast<FT_DWORD>(ListSerialDevices(Roots()).size());
+            *static_cast<FT_DWORD*>(arg1) = static_cast<FT_DWORD>(ListedDevices(Roots()).size());
             return FT_OK;
         }
         if ((flags & FT_LIST_BY_INDEX) != 0) {
             if (arg2 == nullptr) {
                 return FT_INVALID_PARAMETER;
             }
-            const std::vector<SerialDevice> devices = ListSerialDevices(Roots());
+            const std::vector<SerialDevice> devices = ListedDevices(Roots());
             const auto index = reinterpret_cast<std::uintptr_t>(arg1);
             if (index >= devices.size()) {
                 return FT_DEVICE_NOT_FOUND;
@@ -168,7 +137,7 @@ FT_STATUS FT_ListDevices(void* arg1, void* arg2, FT_DWORD flags) {
 }
 
 FT_STATUS FT_Close(FT_HANDLE handle) {
-    return Guarded([&] { return g_ports.Close(handle); });
+    return Guarded([&] { return Ports().Close(handle); });
 }
 
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, FT_DWORD bytesToRead, FT_DWORD* bytesReturned) {
@@ -176,7 +145,7 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, FT_DWORD bytesToRead, FT_DWORD
         return FT_INVALID_PARAMETER;
     }
     return Guarded([&] {
-        return g_ports.With(
+        return Ports().With(
             handle, [&](TtyPort& port) { return port.Read(buffer, bytesToRead, bytesReturned); });
     });
 }
@@ -186,26 +155,26 @@ FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, FT_DWORD bytesToWrite, FT_DWO
         return FT_INVALID_PARAMETER;
     }
     return Guarded([&] {
-        return g_ports.With(
+        return Ports().With(
             handle, [&](TtyPort& port) { return port.Write(buffer, bytesToWrite, bytesWritten); });
     });
 }
 
 FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
     return Guarded([&] {
-        return g_ports.With(handle,
+        return Ports().With(handle,
                             [](TtyPort& port) { return port.Purge(FT_PURGE_RX | FT_PURGE_TX); });
     });
 }
 
 FT_STATUS FT_Purge(FT_HANDLE handle, FT_DWORD mask) {
     return Guarded(
-        [&] { return g_ports.With(handle, [&](TtyPort& port) { return port.Purge(mask); }); });
+        [&] { return Ports().With(handle, [&](TtyPort& port) { return port.Purge(mask); }); });
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, FT_DWORD readTimeoutMs, FT_DWORD writeTimeoutMs) {
     return Guarded([&] {
-        return g_ports.With(
+        return Ports().With(
             handle, [&](TtyPort& port) { return port.SetTimeouts(readTimeoutMs, writeTimeoutMs); });
     });
 }
@@ -215,28 +184,28 @@ FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, FT_DWORD* rxBytes) {
         return FT_INVALID_PARAMETER;
     }
     return Guarded([&] {
-        return g_ports.With(handle,
+        return Ports().With(handle,
                             [&](TtyPort& port) { return port.QueueStatus(rxBytes, nullptr); });
     });
 }
 
 FT_STATUS FT_SetFlowControl(FT_HANDLE handle, FT_USHORT flowControl, FT_UCHAR xon, FT_UCHAR xoff) {
     return Guarded([&] {
-        return g_ports.With(
+        return Ports().With(
             handle, [&](TtyPort& port) { return port.SetFlowControl(flowControl, xon, xoff); });
     });
 }
 
 FT_STATUS FT_SetBaudRate(FT_HANDLE handle, FT_DWORD baudRate) {
     return Guarded([&] {
-        return g_ports.With(handle, [&](TtyPort& port) { return port.SetBaudRate(baudRate); });
+        return Ports().With(handle, [&](TtyPort& port) { return port.SetBaudRate(baudRate); });
     });
 }
 
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, FT_UCHAR wordLength, FT_UCHAR stopBits,
                                     FT_UCHAR parity) {
     return Guarded([&] {
-        return g_ports.With(handle, [&](TtyPort& port) {
+        return Ports().With(handle, [&](TtyPort& port) {
             return port.SetDataCharacteristics(wordLength, stopBits, parity);
         });
     });
@@ -248,7 +217,7 @@ FT_STATUS FT_GetStatus(FT_HANDLE handle, FT_DWORD* rxBytes, FT_DWORD* txBytes,
         return FT_INVALID_PARAMETER;
     }
     return Guarded([&] {
-        return g_ports.With(handle, [&](TtyPort& port) {
+        return Ports().With(handle, [&](TtyPort& port) {
             FT_DWORD received = 0;
             FT_DWORD unsent = 0;
             const FT_STATUS status = port.QueueStatus(&received, &unsent);

@@ -36,3 +36,13 @@ std::shared_ptr<TtyPort> OpenPorts::Find(FT_HANDLE handle) {
     const auto found = m_ports.find(handle);
     return found == m_ports.end() ? nullptr : found->second.port;
 }
+
+FT_HANDLE OpenPorts::HandleOf(dev_t device) {
+    const std::lock_guard lock(m_mutex);
+    for (const auto& [handle, entry] : m_ports) {
+        if (entry.port->DeviceNumber() == device) {
+            return handle;
+        }
+    }
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/types.h>
 
 // The ports open in this process, under the handles given out for them. Any
 // thread may use them: a call holds its port for as long as it runs, and closing
@@ -26,6 +27,10 @@ public:
     }
 
     FT_STATUS Close(FT_HANDLE handle);
+
+    // The handle under which this process holds the device node numbered
+    // `device`; null when it holds none.
+    FT_HANDLE HandleOf(dev_t device);
 
 private:
     struct Entry {

@@ -1,7 +1,9 @@
 #include "drivers/tty/tty_port.h"
 
+#include "d2xx/baud_divisor.h"
 #include "d2xx/baud_rates.h"
 #include "drivers/tty/access_advice.h"
+#include "drivers/tty/custom_baud_rate.h"
 #include "drivers/tty/deadline.h"
 #include "drivers/tty/messages.h"
 
@@ -11,12 +13,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <new>
 #include <poll.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -39,15 +43,17 @@ constexpr std::array kBaudRates = {
 static_assert(std::ranges::equal(kBaudRates, kStandardBaudRates, {}, &BaudRate::rate),
               "the rates the kernel sets by name are the ones every driver of ours takes");
 
-void Complain(const SerialDevice& device, const char* what, const std::string& todo) {
-    Say(device.node.string() + " (\"" + device.description + "\") " + what + ": " + todo);
-}
-
 bool SameSettings(const termios& wanted, const termios& actual) {
     return wanted.c_iflag == actual.c_iflag && wanted.c_cflag == actual.c_cflag &&
            cfgetispeed(&wanted) == cfgetispeed(&actual) &&
            cfgetospeed(&wanted) == cfgetospeed(&actual) &&
            wanted.c_cc[VSTART] == actual.c_cc[VSTART] && wanted.c_cc[VSTOP] == actual.c_cc[VSTOP];
+}
+
+// A port without modem lines or break (a pseudo-terminal) refuses their calls
+// as requests it does not know.
+FT_STATUS ControlFailure(int error) {
+    return error == ENOTTY || error == EINVAL ? FT_NOT_SUPPORTED : FT_IO_ERROR;
 }
 
 bool Failed(ssize_t n) {
@@ -62,37 +68,39 @@ std::unique_ptr<TtyPort> TtyPort::Open(const SerialDevice& device, const DeviceR
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM) {
-            Complain(device, "cannot be opened: permission denied", AccessAdvice(device, roots));
+            SayAbout(device, "cannot be opened: permission denied", AccessAdvice(device, roots));
         } else if (error == EBUSY) {
-            Complain(device, "is busy", "another program holds it; close that program first");
+            SayBusyElsewhere(device);
         } else {
-            Complain(device, "cannot be opened", std::strerror(error));
+            SayAbout(device, "cannot be opened", std::strerror(error));
         }
         return nullptr;
     }
     // Every descriptor is closed before a complaint, which may throw.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        Complain(device, "is busy", "another program holds it; close that program first");
+        SayBusyElsewhere(device);
         return nullptr;
     }
     termios found{};
-    if (::tcgetattr(fd, &found) != 0) {
+    struct stat node {};
+    if (::tcgetattr(fd, &found) != 0 || ::fstat(fd, &node) != 0) {
         const int error = errno;
         ::close(fd);
-        Complain(device, "is not a serial device", std::strerror(error));
+        SayAbout(device, "is not a serial device", std::strerror(error));
         return nullptr;
     }
     const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    std::unique_ptr<TtyPort> port(cancelFd < 0 ? nullptr
-                                               : new (std::nothrow) TtyPort(fd, cancelFd, found));
+    std::unique_ptr<TtyPort> port(
+        cancelFd < 0 ? nullptr
+                     : new (std::nothrow) TtyPort(device, node.st_rdev, fd, cancelFd, found));
     if (!port) {
         const int error = cancelFd < 0 ? errno : ENOMEM;
         ::close(fd);
         if (cancelFd >= 0) {
             ::close(cancelFd);
         }
-        Complain(device, "cannot be opened", std::strerror(error));
+        SayAbout(device, "cannot be opened", std::strerror(error));
         return nullptr;
     }
     // The lock above keeps out other programs of ours, root's included; TIOCEXCL
@@ -265,6 +273,8 @@ FT_STATUS TtyPort::SetBaudRate(FT_DWORD baud) {
         return FT_INVALID_BAUD_RATE;
     }
     return ChangeSettings([&](termios& settings) {
+        // An input rate of its own, left by a rate set by divisor, would stay.
+        settings.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
         ::cfsetispeed(&settings, found->speed);
         ::cfsetospeed(&settings, found->speed);
         return FT_OK;
@@ -300,4 +310,73 @@ FT_STATUS TtyPort::SetDataCharacteristics(FT_UCHAR bits, FT_UCHAR stop, FT_UCHAR
         }
         return FT_OK;
     });
+}
+
+FT_STATUS TtyPort::SetDivisor(FT_USHORT divisor) {
+    const std::optional<std::uint32_t> rate = BaudRateOfDivisor(divisor);
+    if (!rate) {
+        return FT_INVALID_PARAMETER;
+    }
+    const std::lock_guard lock(m_settingsMutex);
+    return SetCustomBaudRate(m_fd, *rate) ? FT_OK : FT_IO_ERROR;
+}
+
+FT_STATUS TtyPort::Control(unsigned long request, const void* argument) const {
+    return ::ioctl(m_fd, request, argument) == 0 ? FT_OK : ControlFailure(errno);
+}
+
+FT_STATUS TtyPort::SetModemLines(int raised, int lowered) {
+    if (raised != 0) {
+        if (const FT_STATUS status = Control(TIOCMBIS, &raised); status != FT_OK) {
+            return status;
+        }
+    }
+    return lowered == 0 ? FT_OK : Control(TIOCMBIC, &lowered);
+}
+
+FT_STATUS TtyPort::ModemStatus(FT_ULONG* status) {
+    int lines = 0;
+    if (const FT_STATUS got = Control(TIOCMGET, &lines); got != FT_OK) {
+        return got;
+    }
+    // The line status (errors, break) that FTDI's library puts above the modem
+    // lines never reaches a reader of the kernel's tty: it stays 0.
+    *status = ((lines & TIOCM_CTS) != 0 ? FT_MODEM_STATUS_CTS : 0) |
+              ((lines & TIOCM_DSR) != 0 ? FT_MODEM_STATUS_DSR : 0) |
+              ((lines & TIOCM_RI) != 0 ? FT_MODEM_STATUS_RI : 0) |
+              ((lines & TIOCM_CD) != 0 ? FT_MODEM_STATUS_DCD : 0);
+    return FT_OK;
+}
+
+FT_STATUS TtyPort::SetBreak(bool on) {
+    return Control(on ? TIOCSBRK : TIOCCBRK, nullptr);
+}
+
+FT_STATUS TtyPort::SetLatencyTimer(FT_UCHAR ms) {
+    // The range FTDI's library takes.
+    if (ms < 2) {
+        return FT_INVALID_PARAMETER;
+    }
+    const std::filesystem::path file = m_device.sysfsPort / "latency_timer";
+    std::ofstream out(file);
+    out << static_cast<int>(ms) << '\n';
+    out.flush();
+    if (!out) {
+        SayAbout(m_device, "keeps its latency timer",
+                 "cannot write " + file.string() + ": " + std::strerror(errno) +
+                     " (only root may change it; a udev rule can set it when the device is "
+                     "plugged in)");
+        return FT_IO_ERROR;
+    }
+    return FT_OK;
+}
+
+FT_STATUS TtyPort::LatencyTimer(FT_UCHAR* ms) {
+    std::ifstream in(m_device.sysfsPort / "latency_timer");
+    int value = -1;
+    if (!(in >> value) || value < 0 || value > 255) {
+        return FT_NOT_SUPPORTED;
+    }
+    *ms = static_cast<FT_UCHAR>(value);
+    return FT_OK;
 }

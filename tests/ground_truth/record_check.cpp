@@ -16,6 +16,19 @@ Value ValueOf(const RecordedReading& reading) {
     return {reading.celsius, reading.ohms};
 }
 
+// A reply buried in a flood written faster than any serial line carries waits in
+// the terminal's buffers until the garbage before it has been read: it came no
+// earlier than the flood let it, within a second of its end.
+constexpr std::int64_t kFloodDrainUs = 1'000'000;
+
+SentReading AsDelivered(const SentReading& reading, const SentLogContents& sent) {
+    SentReading delivered = reading;
+    if (reading.buried && sent.faultOver) {
+        delivered.lastByte = std::max(reading.lastByte, *sent.faultOver + kFloodDrainUs);
+    }
+    return delivered;
+}
+
 } // namespace
 
 std::size_t ReadingsSentAfterFault(const SentLogContents& sent, bool faultAsked) {
@@ -53,7 +66,7 @@ RecordVerdict CheckRecord(const SentLogContents& sent, const std::vector<Recorde
                 continue;
             }
         } else if (std::ranges::none_of(sentCopies->second, [&](const SentReading* s) {
-                       return check.datedWithinBound(reading, *s);
+                       return check.datedWithinBound(reading, AsDelivered(*s, sent));
                    })) {
             ++verdict.outsideBound;
             verdict.problems.push_back("dated outside its bound: " + reading.text);

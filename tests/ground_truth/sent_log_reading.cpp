@@ -24,6 +24,8 @@ SentLogContents ReadSentLog(const std::filesystem::path& path) {
             std::string ohms;
             fields >> reading.command >> reading.firstByte >> reading.lastByte >> celsius >> ohms;
             if (fields) {
+                std::string buried;
+                reading.buried = (fields >> buried) && buried == "buried";
                 reading.celsius = ToMilli(celsius);
                 reading.ohms = ToMilli(ohms);
                 sent.readings.push_back(reading);
@@ -33,6 +35,10 @@ SentLogContents ReadSentLog(const std::filesystem::path& path) {
             std::int64_t time = 0;
             fields >> number >> time;
             sent.commands.emplace_back(number, time);
+        } else if (kind == "fault-begins") {
+            std::int64_t time = 0;
+            fields >> time;
+            sent.faultBegins = time;
         } else if (kind == "fault-over") {
             std::int64_t time = 0;
             fields >> time;

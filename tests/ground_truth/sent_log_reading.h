@@ -19,13 +19,17 @@ struct SentReading {
     std::int64_t lastByte = 0;
     Milli celsius = 0;
     Milli ohms = 0;
+    // Written amid garbage faster than any serial line carries, which holds it
+    // in the terminal's buffers until the garbage before it has been read.
+    bool buried = false;
 };
 
 struct SentLogContents {
     std::vector<SentReading> readings;
     // Commands received, by number, and when.
     std::vector<std::pair<std::uint64_t, std::int64_t>> commands;
-    // When the fault asked for was over.
+    // When the fault asked for began, and when it was over.
+    std::optional<std::int64_t> faultBegins;
     std::optional<std::int64_t> faultOver;
     bool closed = false;
 };

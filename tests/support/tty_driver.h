@@ -1,10 +1,14 @@
 #pragma once
 
-#include "d2xx/d2xx_api.h"
+#include "d2xx/public_api.h"
 #include "drivers/tty/tty_control.h"
 #include "support/driver_library.h"
 
 #include <string>
+
+// The driver's function FT_name in `library`, typed as published; null when it
+// is not exported.
+#define D2XX_FUNCTION(library, name) (library).Find<decltype(&FT_##name)>("FT_" #name)
 
 // The tty-backed driver library's entry points, found through the loader's
 // search path as the reader finds them.
