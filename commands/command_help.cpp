@@ -1,5 +1,7 @@
 #include "commands/command_help.h"
 
+#include "commands/program_version.h"
+
 std::string UsageText(const CommandProgram& program) {
     const std::string name(program.name);
     std::string usage;
@@ -62,5 +64,5 @@ std::string HelpText(const CommandProgram& program) {
 }
 
 std::string VersionText(const CommandProgram& program) {
-    return std::string(program.name) + " " + PROGRAM_VERSION + "\n";
+    return VersionLine(program.name);
 }

@@ -12,7 +12,8 @@ void Report(Priority priority, std::string_view message) {
         line += std::to_string(static_cast<int>(priority));
         line += '>';
     } else {
-        line += "teskvarnol-logger: ";
+        line += kProgramName;
+        line += ": ";
     }
     line += message;
     line += '\n';

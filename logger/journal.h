@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// The program's name, as its messages outside systemd and its --version say it.
+inline constexpr std::string_view kProgramName = "teskvarnol-logger";
+
 enum class Priority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
 
 void Report(Priority priority, std::string_view message);

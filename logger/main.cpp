@@ -3,6 +3,7 @@
 // at every interval, until SIGTERM or SIGINT. SIGHUP opens the data files anew
 // (after logrotate has renamed them).
 
+#include "commands/program_version.h"
 #include "instrument/usb_description.h"
 #include "logger/data_folder.h"
 #include "logger/instruments.h"
@@ -62,11 +63,18 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions(argc, argv, why);
     if (!options) {
         Report(Priority::Error, why);
-        std::fputs(kUsage.data(), stderr);
+        std::fputs(
+            (UsageText() + "Try '" + std::string(kProgramName) + " --help' for more information.\n")
+                .c_str(),
+            stderr);
         return 1;
     }
     if (options->help) {
-        std::fputs(kUsage.data(), stdout);
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(VersionLine(kProgramName).c_str(), stdout);
         return 0;
     }
     // Blocked in every thread, taken only by the wait of the loop.

@@ -1,5 +1,6 @@
 #include "logger/metrics_server.h"
 
+#include "logger/journal.h"
 #include "logger/listening_socket.h"
 #include "logger/metrics_text.h"
 
@@ -29,7 +30,18 @@ constexpr std::chrono::seconds kRequestDeadline{3};
 // A connection without a byte for this long is closed.
 constexpr unsigned kIdleSeconds = 5;
 
-constexpr const char* kMetricsPath = "/metrics";
+constexpr std::string_view kMetricsPath = "/metrics";
+// Someone who opens the port in a browser finds the way to the metrics.
+constexpr std::string_view kIndexPath = "/";
+constexpr std::string_view kIndexContentType = "text/html; charset=utf-8";
+
+std::string IndexPage() {
+    const std::string name(kProgramName);
+    return "<!DOCTYPE html>\n"
+           "<html><head><meta charset=\"utf-8\"><title>" +
+           name + "</title></head>\n<body><h1>" + name + "</h1><p><a href=\"" +
+           std::string(kMetricsPath) + "\">Metrics</a></p></body></html>\n";
+}
 
 } // namespace
 
@@ -44,12 +56,17 @@ struct MetricsServer::Callbacks {
         const std::string_view verb = method;
         int status = MHD_HTTP_OK;
         std::string body;
-        if (path != kMetricsPath) {
+        std::string_view contentType;
+        if (path != kMetricsPath && path != kIndexPath) {
             status = MHD_HTTP_NOT_FOUND;
         } else if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD) {
             status = MHD_HTTP_METHOD_NOT_ALLOWED;
-        } else {
+        } else if (path == kMetricsPath) {
             body = server.m_exposition();
+            contentType = kMetricsContentType;
+        } else {
+            body = IndexPage();
+            contentType = kIndexContentType;
         }
         MHD_Response* response =
             MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
@@ -58,7 +75,7 @@ struct MetricsServer::Callbacks {
         }
         if (status == MHD_HTTP_OK) {
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
-                                    std::string(kMetricsContentType).c_str());
+                                    std::string(contentType).c_str());
         } else if (status == MHD_HTTP_METHOD_NOT_ALLOWED) {
             MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 // GET /metrics over HTTP on one thread of its own, driven by events, so that no
-// client, however slow, many or large, holds up a reading or another scrape.
-// Anything else is answered 404 or 405. Each client is bounded: a request's
+// client, however slow, many or large, holds up a reading or another scrape;
+// GET / is a small page that links to it. Anything else is answered 404 or 405. Each client is bounded: a request's
 // header must arrive whole within a few seconds of the connection or of the
 // last answer, however it trickles; a header beyond a few KiB is refused with
 // 431; an idle connection is closed after a few seconds; at most a few dozen

@@ -7,8 +7,29 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// One option the command line takes: what the parser knows of it and what
+// --help says of it, in one place so that neither can leave an option out.
+struct LoggerOption {
+    enum class Id { DataDir, Interval, Every, Serial, Metrics, Help, Version };
+    Id id;
+    // Without its dashes.
+    const char* name;
+    // 0 for none.
+    char shortName;
+    // What the help calls its value; empty for an option without one.
+    std::string_view value;
+    // Given once for each instrument, or once for all.
+    bool repeatable;
+    // Lines of the help, each ending in a newline.
+    std::string_view help;
+};
+
+std::span<const LoggerOption> LoggerOptions();
 
 struct Options {
     // Each instrument's files go to a folder of its own in it, named by its
@@ -24,14 +45,17 @@ struct Options {
     std::string metricsAddress;
     int metricsPort = 0;
     bool help = false;
+    bool version = false;
 
     LoggerSettings SettingsFor(const std::string& serialNumber) const;
 };
 
-inline constexpr std::string_view kUsage =
-    "usage: teskvarnol-logger [--data-dir DIR] [--interval [SERIAL=]SECONDS]...\n"
-    "                         [--every [SERIAL=]N]... [--serial SERIAL]...\n"
-    "                         [--metrics ADDRESS:PORT]\n";
+// The form of the command line, as the help's first lines and after a
+// complaint about bad arguments.
+std::string UsageText();
+// What --help prints: the form, what the logger does, every option, the exit
+// status.
+std::string HelpText();
 
 // Nothing, with `why` set, when the arguments do not make a command line.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& why);

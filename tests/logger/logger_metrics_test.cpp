@@ -99,6 +99,27 @@ TEST_F(LoggerMetrics, ServesTheLastReadingAndTheCountsWithHelpAndTypeLabelledByI
     EXPECT_EQ(promtool.exitCode(), 0) << promtool.readAll().toStdString();
 }
 
+// Someone who opens the port in a browser is shown the way to the metrics.
+TEST_F(LoggerMetrics, ServesAPageAtTheRootThatLinksToTheMetrics) {
+    StartServing();
+    const auto page = Client().Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    std::smatch link;
+    ASSERT_TRUE(std::regex_search(page->body, link, std::regex(R"re(<a href="([^"]*)">)re")))
+        << page->body;
+    const auto metrics = Client().Get(link[1].str());
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 200);
+    EXPECT_NE(metrics->body.find("\nteskvarnol_up{serial=\"TV000001\""), std::string::npos)
+        << metrics->body;
+    const auto head = Client().Head("/");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+}
+
 struct RequestCase {
     const char* name;
     const char* method;
@@ -109,7 +130,7 @@ struct RequestCase {
 class LoggerMetricsRefuses : public LoggerMetrics,
                              public ::testing::WithParamInterface<RequestCase> {};
 
-TEST_P(LoggerMetricsRefuses, AnythingButGetMetrics) {
+TEST_P(LoggerMetricsRefuses, AnythingButGetMetricsAndItsPage) {
     StartServing();
     const auto response = Client().send([&] {
         httplib::Request request;
@@ -122,8 +143,11 @@ TEST_P(LoggerMetricsRefuses, AnythingButGetMetrics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, LoggerMetricsRefuses,
-                         ::testing::Values(RequestCase{"GetRoot", "GET", "/", 404},
+                         ::testing::Values(RequestCase{"GetPageByName", "GET", "/index.html", 404},
+                                           RequestCase{"GetBelowTheRoot", "GET", "/x", 404},
                                            RequestCase{"GetBelow", "GET", "/metrics/x", 404},
+                                           RequestCase{"GetLonger", "GET", "/metricsx", 404},
+                                           RequestCase{"PostRoot", "POST", "/", 405},
                                            RequestCase{"Post", "POST", "/metrics", 405},
                                            RequestCase{"Put", "PUT", "/metrics", 405},
                                            RequestCase{"Delete", "DELETE", "/metrics", 405}),
