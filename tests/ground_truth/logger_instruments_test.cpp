@@ -20,12 +20,11 @@
 // One logger and several instruments plugged into one machine, each the
 // simulated instrument behind a pseudo-terminal of its own with a serial
 // number of its own, found by the logger with no configuration through our
-// serial driver: one fed line noise, one unplugged and plugged back, one whose
-// rows cannot be written. Each instrument's rows are held against its own
-// instrument's log, as one instrument's are; the one unplugged must be said,
-// the others must lose nothing and say nothing of it. One /metrics serves them all, a real
-// Prometheus scrapes it, and the example alert rules find the unplugged one
-// down, and no other.
+// serial driver, some of them plugged in while it runs: one fed line noise,
+// one unplugged and plugged back, one whose rows cannot be written. Each instrument's rows are held
+// against its own instrument's log, as one instrument's are; the one unplugged must be said, the
+// others must lose nothing and say nothing of it. One /metrics serves them all, a real Prometheus
+// scrapes it, and the example alert rules find the unplugged one down, and no other.
 
 namespace {
 
@@ -50,6 +49,8 @@ struct InstrumentRole {
     // Its folder cannot be made (a file stands at its name), as a full disk
     // takes every row: each is counted, none written.
     bool unwritable = false;
+    // Plugged in once the logger serves its metrics, not before it starts.
+    bool pluggedInLater = false;
 };
 
 // One simulated instrument as the machine shows it: a ttyUSB of its own.
@@ -64,6 +65,7 @@ public:
     const fs::path& Log() const { return m_log; }
     bool Faulty() const { return !m_role.fault.empty(); }
     bool Away() const { return m_away; }
+    bool EverPlugged() const { return m_everPlugged; }
 
     bool PlugIn() {
         const SentLogContents sent = ReadSentLog(m_log);
@@ -82,12 +84,13 @@ public:
         }
         m_devices.Add(m_number, kUsbDescription, m_role.serial, farSide);
         m_away = false;
+        m_everPlugged = true;
         return true;
     }
 
     // Its terminal closed by its fault: the kernel's entries for it go too.
     bool PullOutWhenClosed() {
-        if (m_away || m_process.Running()) {
+        if (!m_everPlugged || m_away || m_process.Running()) {
             return false;
         }
         m_devices.Remove(m_number);
@@ -102,6 +105,7 @@ private:
     FakeSerialDevices& m_devices;
     InstrumentProcess m_process;
     bool m_away = false;
+    bool m_everPlugged = false;
 };
 
 // Prometheus scraping the logger every second and evaluating the example
@@ -185,12 +189,36 @@ TEST_P(LoggerOfALab, LogsEveryInstrumentPluggedInEachAgainstItsOwnTruth) {
     for (const InstrumentRole& role : GetParam().roles) {
         instruments.push_back(std::make_unique<PluggedInstrument>(
             role, static_cast<int>(instruments.size()), m_folder, m_devices));
-        ASSERT_TRUE(instruments.back()->PlugIn()) << role.serial;
+        if (!role.pluggedInLater) {
+            ASSERT_TRUE(instruments.back()->PlugIn()) << role.serial;
+        }
     }
     const int port = FreePort();
     const std::unique_ptr<ChildProcess> logger = StartLogger(port);
     ASSERT_TRUE(Serving(logger.get(), port)) << FileText(m_folder / "journal");
     const PrometheusServer prometheus(m_folder, port);
+
+    // Plugged in while the logger runs, with nothing said to it: each is
+    // logged within seconds, and served.
+    std::map<std::string, std::chrono::steady_clock::time_point> pluggedAt;
+    for (const auto& instrument : instruments) {
+        if (instrument->Role().pluggedInLater) {
+            ASSERT_TRUE(instrument->PlugIn()) << instrument->Role().serial;
+            pluggedAt[instrument->Role().serial] = std::chrono::steady_clock::now();
+        }
+    }
+    std::map<std::string, std::chrono::milliseconds> takenUpAfter;
+    const auto noteTakenUp = [&] {
+        httplib::Client client("127.0.0.1", port);
+        const auto served = client.Get("/metrics");
+        for (const auto& [serial, at] : pluggedAt) {
+            if (!takenUpAfter.contains(serial) && served &&
+                served->body.find("teskvarnol_up{serial=\"" + serial + "\"") != std::string::npos) {
+                takenUpAfter[serial] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - at);
+            }
+        }
+    };
 
     // A second logger on the same folder is refused, and the first goes on.
     ChildProcess second({LOGGER_PATH, "--data-dir", (m_folder / "data").string()}, {},
@@ -219,6 +247,7 @@ TEST_P(LoggerOfALab, LogsEveryInstrumentPluggedInEachAgainstItsOwnTruth) {
     };
     while (std::chrono::steady_clock::now() < deadline && logger->Running() && !allBack()) {
         std::this_thread::sleep_for(50ms);
+        noteTakenUp();
         for (const auto& instrument : instruments) {
             if (instrument->Role().unplugged && instrument->PullOutWhenClosed()) {
                 awaySince = std::chrono::steady_clock::now();
@@ -254,6 +283,15 @@ TEST_P(LoggerOfALab, LogsEveryInstrumentPluggedInEachAgainstItsOwnTruth) {
     ASSERT_TRUE(served);
     EXPECT_EQ(logger->Stop(), 0);
     const std::string journal = FileText(m_folder / "journal");
+
+    for (const auto& [serial, at] : pluggedAt) {
+        ASSERT_TRUE(takenUpAfter.contains(serial)) << serial << " was never served";
+        // The logger surveys the driver's list every 2 s, and opening one
+        // takes under a second.
+        EXPECT_LT(takenUpAfter[serial], kLongestAway) << serial;
+        std::cout << GetParam().name << " " << serial << " plugged in while the logger ran: served "
+                  << takenUpAfter[serial].count() << " ms later\n";
+    }
 
     std::set<std::string> everyOther;
     std::set<std::string> away;
@@ -314,11 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
     Instruments, LoggerOfALab,
     ::testing::Values(LabCase{"Two",
                               {{"TV000001", "noise-inside:8"},
-                               {"TV000002", "close-mid-reply", kUnplugAtCommand, true}}},
-                      LabCase{"Three",
+                               {"TV000002", "close-mid-reply", kUnplugAtCommand, true, false,
+                                true}}},
+                      // The fourth's rows cannot be written at all, which costs the
+                      // three others nothing.
+                      LabCase{"ThreeAndOneUnwritable",
                               {{"TV000001", "noise-inside:8"},
-                               {"TV000002", "close-mid-reply", kUnplugAtCommand, true},
-                               {"TV000003", "", kFaultAtCommand, false, true}}}),
+                               {"TV000002", "close-mid-reply", kUnplugAtCommand, true, false, true},
+                               {"TV000003", "", kFaultAtCommand, false, false, true},
+                               {"TV000004", "", kFaultAtCommand, false, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
