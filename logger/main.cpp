@@ -89,6 +89,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     Report(Priority::Info, "driver library " + driver->Path());
+    // The port before the folder: a port another program holds leaves the
+    // folder as it was.
+    std::unique_ptr<MetricsServer> listening;
+    if (!options->metricsAddress.empty()) {
+        listening = MetricsServer::Listen(options->metricsAddress, options->metricsPort, why);
+        if (listening == nullptr) {
+            Report(Priority::Error, "cannot serve the metrics: " + why);
+            return 1;
+        }
+    }
     const std::unique_ptr<DataFolder> folder = DataFolder::Take(options->dataDir, why);
     if (folder == nullptr) {
         Report(Priority::Error, "cannot write rows in the data folder: " + why);
@@ -99,15 +109,13 @@ int main(int argc, char** argv) {
         *driver, *folder,
         [&options](const std::string& serialNumber) { return options->SettingsFor(serialNumber); },
         options->serialNumbers, [] { return std::chrono::system_clock::now(); });
-    std::unique_ptr<MetricsServer> metrics;
-    if (!options->metricsAddress.empty()) {
-        metrics = MetricsServer::Start(
-            options->metricsAddress, options->metricsPort,
-            [&instruments] { return MetricsText(instruments.Statuses(), kUsbDescription); }, why);
-        if (metrics == nullptr) {
-            Report(Priority::Error, "cannot serve the metrics: " + why);
-            return 1;
-        }
+    // Ended before the instruments it serves.
+    const std::unique_ptr<MetricsServer> metrics = std::move(listening);
+    if (metrics != nullptr &&
+        !metrics->Start(
+            [&instruments] { return MetricsText(instruments.Statuses(), kUsbDescription); }, why)) {
+        Report(Priority::Error, "cannot serve the metrics: " + why);
+        return 1;
     }
     // Ready once rows can be written and the metrics served: a missing
     // instrument is waited for in the open, not by holding up the boot.

@@ -114,30 +114,31 @@ struct MetricsServer::Callbacks {
     }
 };
 
-std::unique_ptr<MetricsServer> MetricsServer::Start(const std::string& address, int port,
-                                                    Exposition exposition, std::string& why) {
+std::unique_ptr<MetricsServer> MetricsServer::Listen(const std::string& address, int port,
+                                                     std::string& why) {
     const int listening = ListenOn(address, port, why);
     if (listening < 0) {
         return nullptr;
     }
-    std::unique_ptr<MetricsServer> server(new MetricsServer(std::move(exposition)));
-    server->m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    MetricsServer* self = server.get();
-    server->m_daemon = MHD_start_daemon(
-        MHD_USE_EPOLL, 0, nullptr, nullptr, &Callbacks::Answer, self, MHD_OPTION_LISTEN_SOCKET,
-        listening, MHD_OPTION_CONNECTION_LIMIT, kMostConnections,
+    return std::unique_ptr<MetricsServer>(
+        new MetricsServer(listening, address + ":" + std::to_string(port)));
+}
+
+bool MetricsServer::Start(Exposition exposition, std::string& why) {
+    m_exposition = std::move(exposition);
+    m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_daemon = MHD_start_daemon(
+        MHD_USE_EPOLL, 0, nullptr, nullptr, &Callbacks::Answer, this, MHD_OPTION_LISTEN_SOCKET,
+        m_listening, MHD_OPTION_CONNECTION_LIMIT, kMostConnections,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
-        kIdleSeconds, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Connected, self,
-        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::Answered, self, MHD_OPTION_END);
-    if (server->m_daemon == nullptr || server->m_stop < 0) {
-        why = address + ":" + std::to_string(port) + ": the HTTP server cannot be started";
-        if (server->m_daemon == nullptr) {
-            close(listening);
-        }
-        return nullptr;
+        kIdleSeconds, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Connected, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::Answered, this, MHD_OPTION_END);
+    if (m_daemon == nullptr || m_stop < 0) {
+        why = m_endpoint + ": the HTTP server cannot be started";
+        return false;
     }
-    server->m_thread = std::thread([self] { self->Serve(); });
-    return server;
+    m_thread = std::thread([this] { Serve(); });
+    return true;
 }
 
 MetricsServer::~MetricsServer() {
@@ -146,8 +147,11 @@ MetricsServer::~MetricsServer() {
         [[maybe_unused]] const ssize_t written = write(m_stop, &one, sizeof one);
         m_thread.join();
     }
+    // The library closes the listening socket it was given.
     if (m_daemon != nullptr) {
         MHD_stop_daemon(m_daemon);
+    } else {
+        close(m_listening);
     }
     if (m_stop >= 0) {
         close(m_stop);

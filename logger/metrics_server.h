@@ -2,8 +2,8 @@
 
 // GET /metrics over HTTP on one thread of its own, driven by events, so that no
 // client, however slow, many or large, holds up a reading or another scrape;
-// GET / is a small page that links to it. Anything else is answered 404 or 405. Each client is bounded: a request's
-// header must arrive whole within a few seconds of the connection or of the
+// GET / is a small page that links to it. Anything else is answered 404 or 405. Each client is
+// bounded: a request's header must arrive whole within a few seconds of the connection or of the
 // last answer, however it trickles; a header beyond a few KiB is refused with
 // 431; an idle connection is closed after a few seconds; at most a few dozen
 // connections are open at once, so that descriptors stay for the data file and
@@ -24,9 +24,14 @@ public:
     // The body of an answer to GET /metrics, made on the server's thread.
     using Exposition = std::function<std::string()>;
 
-    // Null when the address cannot be bound; `why` then says so.
-    static std::unique_ptr<MetricsServer> Start(const std::string& address, int port,
-                                                Exposition exposition, std::string& why);
+    // Bound and listening, but answering nobody yet, so that a port that
+    // cannot be had is found before anything else is done: null when the
+    // address cannot be bound, `why` then saying so.
+    static std::unique_ptr<MetricsServer> Listen(const std::string& address, int port,
+                                                 std::string& why);
+    // Answers from now on, GET /metrics with the exposition; false, with `why`
+    // set, when the HTTP server cannot be started.
+    bool Start(Exposition exposition, std::string& why);
     ~MetricsServer();
     MetricsServer(const MetricsServer&) = delete;
     MetricsServer& operator=(const MetricsServer&) = delete;
@@ -45,7 +50,8 @@ private:
         bool closing = false;
     };
 
-    explicit MetricsServer(Exposition exposition) : m_exposition(std::move(exposition)) {}
+    MetricsServer(int listening, std::string endpoint)
+        : m_listening(listening), m_endpoint(std::move(endpoint)) {}
 
     void Serve();
     int Wait() const;
@@ -57,6 +63,10 @@ private:
     struct Callbacks;
     friend struct Callbacks;
 
+    // Owned until the library takes it.
+    int m_listening;
+    // ADDRESS:PORT, for the messages.
+    std::string m_endpoint;
     Exposition m_exposition;
     MHD_Daemon* m_daemon = nullptr;
     int m_stop = -1;

@@ -197,10 +197,8 @@ TEST_F(LoggerMetrics, ASecondLoggerOnTheSamePortEndsSayingSo) {
                         ": Address already in use"),
               std::string::npos)
         << said;
-    // Nothing it could have written is left behind: no file of rows at all.
-    for (const auto& entry : fs::recursive_directory_iterator(Folder() / "second")) {
-        EXPECT_NE(entry.path().extension(), ".csv") << entry.path();
-    }
+    // Nothing is left behind, not even its folder: the port is had first.
+    EXPECT_FALSE(fs::exists(Folder() / "second"));
     // The first goes on answering every scrape.
     for (int i = 0; i < 4; ++i) {
         const auto response = Client().Get("/metrics");
