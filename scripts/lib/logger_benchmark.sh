@@ -2,7 +2,7 @@
 # both reading the simulated instrument at the same interval for the same time:
 # CPU per reading (user + system), peak resident memory, and wake-ups (context
 # switches of all threads) per second; the logger once on its own and once with
-# its metrics scraped every second; then scraped with two and with three
+# its metrics scraped every second; then scraped with one, two and three
 # simulated instruments, each behind a pseudo-terminal of its own, found
 # through our serial driver.
 #
@@ -109,11 +109,12 @@ logger_benchmark() {
     floor=$(LD_LIBRARY_PATH=$library_path measure_program "$seconds" "$work/floor.csv" \
         "$build/tests/benchmarks/logger_floor" "$work/floor.csv" "$interval" "$((seconds + 5))")
     rm -rf "$work"
-    local two three
+    local one two three
+    one=$(measure_instruments "$build" "$interval" "$seconds" 1)
     two=$(measure_instruments "$build" "$interval" "$seconds" 2)
     three=$(measure_instruments "$build" "$interval" "$seconds" 3)
     awk -v s="$seconds" -v interval="$interval" -v logger="$logger" -v scraped="$scraped" \
-        -v floor="$floor" -v two="$two" -v three="$three" '
+        -v floor="$floor" -v one="$one" -v two="$two" -v three="$three" '
         function report(name, figures,   f, cpu) {
             split(figures, f, " ")
             cpu = f[1] / 1000 / (f[4] > 0 ? f[4] : 1)
@@ -125,6 +126,7 @@ logger_benchmark() {
             printf "teskvarnol-logger beside its floor, a reading asked for every %s s, for %d s:\n", interval, s
             l = report("logger", logger)
             m = report("logger, scraped", scraped)
+            report("1 instrument", one)
             report("2 instruments", two)
             report("3 instruments", three)
             f = report("floor", floor)
