@@ -2,6 +2,7 @@
 
 #include "recording/csv_export.h"
 #include "viewer/descriptor_writer.h"
+#include "viewer/export_result.h"
 
 #include <QIODevice>
 #include <QString>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <ostream>
 #include <streambuf>
-
-enum class ExportResult { Written, Cancelled, Failed, WouldOverwriteSource };
 
 // Whether writing target would overwrite the file at source, or one of the
 // daily files of the folder at source: the same file also through symbolic or

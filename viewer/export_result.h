@@ -1,0 +1,3 @@
+#pragma once
+
+enum class ExportResult { Written, Cancelled, Failed, WouldOverwriteSource };
