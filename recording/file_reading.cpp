@@ -43,11 +43,11 @@ struct Piece {
 
 // What the threads that read the pieces of a file share.
 struct PiecesReading {
-    PiecesReading(const std::string& path, std::vector<Piece>& pieces,
+    PiecesReading(const std::filesystem::path& path, std::vector<Piece>& pieces,
                   const RecordingParser::RecordingDone* totals)
         : path(path), pieces(pieces), totals(totals) {}
 
-    const std::string& path;
+    const std::filesystem::path& path;
     std::vector<Piece>& pieces;
     // With totals only, where each complete recording is handed.
     const RecordingParser::RecordingDone* totals;
@@ -69,7 +69,7 @@ struct PiecesReading {
 // Feeds the piece's bytes to parser, adding their count to done as it goes, and
 // with totals hands over the recordings it completes. A piece that ends before
 // its end was cut short while it was read.
-PieceEnd ReadPiece(const std::string& path, Piece& piece, RecordingParser& parser,
+PieceEnd ReadPiece(const std::filesystem::path& path, Piece& piece, RecordingParser& parser,
                    std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop,
                    const RecordingParser::RecordingDone* totals) {
     std::ifstream file(path, std::ios::binary);
@@ -128,7 +128,7 @@ unsigned Cores() {
 
 // Pieces that start at line ends, about equal in size, several per core; their
 // parsers keep only totals, or write their readings into their parts of room.
-std::vector<Piece> Pieces(const std::string& path, std::uint64_t size, bool totalsOnly,
+std::vector<Piece> Pieces(const std::filesystem::path& path, std::uint64_t size, bool totalsOnly,
                           Readings& room) {
     const auto count = static_cast<unsigned>(
         std::min<std::uint64_t>(Cores() * kPiecesPerCore, size / kLeastBytesPerPiece + 1));
@@ -217,7 +217,7 @@ void ReadPieces(PiecesReading& reading) {
 }
 
 // What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
-FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
+FileRead ReadInPieces(const std::filesystem::path& path, const ReadProgress& progress,
                       const RecordingParser::RecordingDone* totals) {
     FileRead result;
     std::error_code error;
@@ -308,11 +308,12 @@ void KeepTail(std::string& tail, std::string_view bytes) {
     }
 }
 
-FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
+FileRead ReadRecordingFile(const std::filesystem::path& path, const ReadProgress& progress) {
     return ReadInPieces(path, progress, nullptr);
 }
 
-FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done,
+FileRead ReadRecordingTotals(const std::filesystem::path& path,
+                             const RecordingParser::RecordingDone& done,
                              std::optional<std::int64_t> firstDate) {
     // Bridging as the readings come takes them in order, from the first: by one
     // thread. A folder's daily files carry their dates.
