@@ -4,9 +4,9 @@
 #include "recording/file_reading.h"
 #include "recording/recording_summary.h"
 #include "recording/summary_table.h"
-#include "viewer/export_target.h"
+#include "viewer/export_file.h"
+#include "viewer/file_state.h"
 
-#include <QCommandLineParser>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -88,65 +88,87 @@ constexpr ValueOption kValueOptions[] = {
     {"date", "--date needs a date, YYYY-MM-DD"},
 };
 
-// An argument that names the option, alone or with its value after =.
-bool Names(const std::string& argument, const std::string& name) {
-    const std::string_view option =
-        std::string_view(argument).substr(argument.starts_with("--")  ? 2
-                                          : argument.starts_with("-") ? 1
-                                                                      : argument.size());
-    return option == name || option.starts_with(name + "=");
-}
+constexpr const char* kSwitches[] = {"h", "help", "summary", "spreadsheet"};
 
-// What was wrong with the command line, told as the user wrote it (an option
-// named as given, the one whose value is missing), and where it is.
-std::pair<std::size_t, std::string> ParseFailure(const QCommandLineParser& parser,
-                                                 std::span<const std::string> arguments) {
-    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
-    if (!parser.unknownOptionNames().isEmpty()) {
-        const std::string name = parser.unknownOptionNames().front().toLatin1().toStdString();
-        const auto given =
-            std::find_if(arguments.begin(), optionsEnd,
-                         [&](const std::string& argument) { return Names(argument, name); });
-        return {static_cast<std::size_t>(given - arguments.begin()),
-                "unknown option " + (given != optionsEnd ? *given : "--" + name)};
-    }
-    const auto takesValue = [&](const std::string& argument) {
-        return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
-                           [&](const ValueOption& option) { return Names(argument, option.name); });
-    };
-    // Only the last argument can lack its value.
-    for (const ValueOption& option : kValueOptions) {
-        const std::string name = option.name;
-        if (!arguments.empty() &&
-            (arguments.back() == "--" + name || arguments.back() == "-" + name)) {
-            return {arguments.size() - 1, option.missing};
+// An option as given: its name and, of one that takes a value, the value.
+struct GivenOption {
+    std::string name;
+    std::string value;
+};
+
+// The words split into options and files, as a user of any program with long
+// options writes them: "--name value", "--name=value", one dash or two, "--"
+// before files only, "-" a file's name. The first word that is wrong says what
+// is wrong with it, and where it is.
+struct Words {
+    std::vector<GivenOption> options;
+    // The position of each option's first word.
+    std::vector<std::size_t> positions;
+    std::vector<std::string> files;
+    // Of files, how many come after "--".
+    std::size_t filesAfterEnd = 0;
+    std::optional<std::pair<std::size_t, std::string>> failure;
+};
+
+Words Split(std::span<const std::string> arguments) {
+    Words words;
+    bool optionsEnded = false;
+    for (std::size_t at = 0; at < arguments.size() && !words.failure; ++at) {
+        const std::string& word = arguments[at];
+        if (optionsEnded || word == "-" || !word.starts_with("-")) {
+            words.files.push_back(word);
+            words.filesAfterEnd += optionsEnded ? 1 : 0;
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::string_view body = std::string_view(word).substr(word.starts_with("--") ? 2 : 1);
+        const std::size_t equals = body.find('=');
+        const std::string name(body.substr(0, equals));
+        const auto valued =
+            std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                         [&](const ValueOption& option) { return name == option.name; });
+        const bool isSwitch =
+            std::find(std::begin(kSwitches), std::end(kSwitches), name) != std::end(kSwitches);
+        if (valued != std::end(kValueOptions)) {
+            if (equals == std::string_view::npos && at + 1 == arguments.size()) {
+                words.failure = {at, valued->missing};
+                continue;
+            }
+            words.positions.push_back(at);
+            words.options.push_back({name, equals == std::string_view::npos
+                                               ? arguments[++at]
+                                               : std::string(body.substr(equals + 1))});
+        } else if (isSwitch && equals == std::string_view::npos) {
+            words.positions.push_back(at);
+            words.options.push_back({name, {}});
+        } else {
+            words.failure = {at, "unknown option " + word};
         }
     }
-    // Else a switch given a value, --summary=yes: no option the viewer has.
-    const auto valued =
-        std::find_if(arguments.begin(), optionsEnd, [&](const std::string& argument) {
-            return argument.starts_with("-") && argument.find('=') != std::string::npos &&
-                   !takesValue(argument);
-        });
-    return {static_cast<std::size_t>(valued - arguments.begin()),
-            valued != optionsEnd ? "unknown option " + *valued : parser.errorText().toStdString()};
+    return words;
 }
 
 // A folder that the logger has not written to: nothing to show, and worth saying.
-bool IsFolderWithoutDays(const FileRead& read, const std::string& path, std::ostream& err) {
+// named: the path as the user gave it.
+bool IsFolderWithoutDays(const FileRead& read, const std::filesystem::path& path,
+                         const std::string& named, std::ostream& err) {
     std::error_code notAFolder;
     if (!read.files.empty() || !std::filesystem::is_directory(path, notAFolder)) {
         return false;
     }
-    err << "teskvarnol-viewer: " << path << " holds no daily files of teskvarnol-logger\n";
+    err << "teskvarnol-viewer: " << named << " holds no daily files of teskvarnol-logger\n";
     return true;
 }
 
 // Rows are written as recordings complete and then forgotten, so that a stream
 // without end (a pipe, a device) is summarised in a fixed amount of memory. Those
 // of the logger's files, which carry their dates, come once they are all read.
-int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, std::ostream& out,
+int RunSummary(const std::string& named, std::optional<std::int64_t> givenDate, std::ostream& out,
                std::ostream& err) {
+    const std::filesystem::path path = PathOfArgument(named);
     bool titled = false;
     std::optional<std::int64_t> firstDate = givenDate;
     const auto title = [&] {
@@ -162,10 +184,10 @@ int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, s
     };
     FileRead read = ReadRecordingTotals(path, row, givenDate);
     if (!read.parser) {
-        err << "teskvarnol-viewer: cannot read " << path << ": " << read.error << "\n";
+        err << "teskvarnol-viewer: cannot read " << named << ": " << read.error << "\n";
         return kUnreadable;
     }
-    if (IsFolderWithoutDays(read, path, err)) {
+    if (IsFolderWithoutDays(read, path, named, err)) {
         return kUnreadable;
     }
     // The rows' own dates, where they have them, over the one given.
@@ -174,77 +196,61 @@ int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, s
     }
     read.parser->DropRecordings(row, true);
     title();
-    WriteProblems(err, path, read.parser->File());
+    WriteProblems(err, named, read.parser->File());
     return kDone;
 }
 
 } // namespace
 
 ViewerArguments ParseArguments(std::span<const std::string> arguments) {
-    // Latin-1 takes every byte to a character and back, so that names and values
-    // come back as the bytes they were; the options' own names are ASCII.
-    QStringList words{QStringLiteral("teskvarnol-viewer")};
-    for (const std::string& argument : arguments) {
-        words.append(QString::fromLatin1(argument));
-    }
-    const auto bytes = [](const QString& word) { return word.toLatin1().toStdString(); };
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const ValueOption& option : kValueOptions) {
-        parser.addOption(QCommandLineOption(option.name, {}, option.name));
-    }
-    parser.addOptions({QCommandLineOption(QStringList{"h", "help"}), QCommandLineOption("summary"),
-                       QCommandLineOption("spreadsheet")});
-    if (!parser.parse(words)) {
+    const Words words = Split(arguments);
+    const auto isHelp = [](const GivenOption& option) {
+        return option.name == "h" || option.name == "help";
+    };
+    if (words.failure) {
         // --help before the problem is still asked for.
-        const auto [at, failure] = ParseFailure(parser, arguments);
-        const auto help =
-            std::find_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
-                return argument == "-h" || Names(argument, "help");
-            });
-        if (parser.isSet("help") && static_cast<std::size_t>(help - arguments.begin()) < at) {
+        const auto help = std::find_if(words.options.begin(), words.options.end(), isHelp);
+        if (help != words.options.end() &&
+            words.positions[static_cast<std::size_t>(help - words.options.begin())] <
+                words.failure->first) {
             ViewerArguments asked;
             asked.mode = ViewerArguments::Mode::Help;
             return asked;
         }
-        return Bad(failure);
+        return Bad(words.failure->second);
     }
     ViewerArguments parsed;
     // In the order given: the last of --summary and --csv chooses, and the first
     // problem is the one told.
-    std::map<QString, qsizetype> seen;
-    for (const QString& name : parser.optionNames()) {
-        const auto value = [&] { return bytes(parser.values(name).at(seen[name]++)); };
-        if (name == "h" || name == "help") {
+    for (const GivenOption& option : words.options) {
+        if (isHelp(option)) {
             parsed.mode = ViewerArguments::Mode::Help;
             return parsed;
         }
-        if (name == "summary") {
+        if (option.name == "summary") {
             parsed.mode = ViewerArguments::Mode::Summary;
-        } else if (name == "csv") {
+        } else if (option.name == "csv") {
             parsed.mode = ViewerArguments::Mode::Csv;
-            parsed.csvOut = value();
-        } else if (name == "recording") {
-            const std::string number = value();
-            parsed.recording = RecordingNumber(number);
+            parsed.csvOut = option.value;
+        } else if (option.name == "recording") {
+            parsed.recording = RecordingNumber(option.value);
             if (!parsed.recording) {
-                return Bad("--recording needs a number from 1 on, not " + number);
+                return Bad("--recording needs a number from 1 on, not " + option.value);
             }
-        } else if (name == "spreadsheet") {
+        } else if (option.name == "spreadsheet") {
             parsed.spreadsheet = true;
-        } else if (name == "date") {
-            const std::string date = value();
-            parsed.firstDate = DateOf(date);
+        } else if (option.name == "date") {
+            parsed.firstDate = DateOf(option.value);
             if (!parsed.firstDate) {
-                return Bad("--date needs a date, YYYY-MM-DD, not " + date);
+                return Bad("--date needs a date, YYYY-MM-DD, not " + option.value);
             }
         }
     }
-    const QStringList files = parser.positionalArguments();
     // - is a file's name only after --.
-    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
-    if (std::count(files.begin(), files.end(), "-") >
-        std::count(optionsEnd, arguments.end(), "-")) {
+    if (static_cast<std::size_t>(std::count(words.files.begin(), words.files.end(), "-")) >
+        static_cast<std::size_t>(
+            std::count(words.files.end() - static_cast<std::ptrdiff_t>(words.filesAfterEnd),
+                       words.files.end(), "-"))) {
         return Bad("- (standard input) cannot be followed or read twice; name a file");
     }
     if (parsed.recording && parsed.mode != ViewerArguments::Mode::Csv) {
@@ -256,14 +262,14 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
     if (parsed.firstDate && parsed.mode == ViewerArguments::Mode::Window) {
         return Bad("--date goes with --summary or --csv");
     }
-    if (files.size() > 1) {
+    if (words.files.size() > 1) {
         return Bad("one file at a time");
     }
-    if (files.empty() && parsed.mode != ViewerArguments::Mode::Window) {
+    if (words.files.empty() && parsed.mode != ViewerArguments::Mode::Window) {
         return Bad("which file?");
     }
-    if (!files.empty()) {
-        parsed.file = bytes(files.front());
+    if (!words.files.empty()) {
+        parsed.file = words.files.front();
     }
     return parsed;
 }
@@ -281,8 +287,10 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     case ViewerArguments::Mode::Csv:
         break;
     }
+    const std::filesystem::path path = PathOfArgument(arguments.file);
+    const std::filesystem::path target = PathOfArgument(arguments.csvOut);
     if (arguments.mode == ViewerArguments::Mode::Csv && arguments.csvOut != kStandardOutput &&
-        IsSameFile(arguments.file, arguments.csvOut)) {
+        IsSameFile(path, target)) {
         err << "teskvarnol-viewer: " << arguments.csvOut << " is the recording file "
             << arguments.file << "; the export would overwrite it\n";
         return kBadArguments;
@@ -290,12 +298,12 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
     if (arguments.mode == ViewerArguments::Mode::Summary) {
         return RunSummary(arguments.file, arguments.firstDate, out, err);
     }
-    FileRead read = ReadRecordingFile(arguments.file);
+    FileRead read = ReadRecordingFile(path);
     if (!read.parser) {
         err << "teskvarnol-viewer: cannot read " << arguments.file << ": " << read.error << "\n";
         return kUnreadable;
     }
-    if (IsFolderWithoutDays(read, arguments.file, err)) {
+    if (IsFolderWithoutDays(read, path, arguments.file, err)) {
         return kUnreadable;
     }
     read.parser->Finish();
@@ -313,21 +321,18 @@ int RunCommand(const ViewerArguments& arguments, std::ostream& out, std::ostream
         chosen.resize(file.recordings.size());
         std::iota(chosen.begin(), chosen.end(), std::size_t{0});
     }
-    const ExportWriter writeCsv = [&](QIODevice& device) {
-        DeviceStream csv(device);
+    const StreamWriter writeCsv = [&](std::ostream& csv) {
         WriteCsv(csv, file, chosen, {},
                  read.parser->FirstDate() ? read.parser->FirstDate() : arguments.firstDate,
                  arguments.spreadsheet ? SpreadsheetFormOfLocale() : CsvForm{});
         return csv ? ExportResult::Written : ExportResult::Failed;
     };
-    QString reason;
-    const ExportResult written =
-        arguments.csvOut == kStandardOutput
-            ? ExportToStandardOutput(writeCsv, &reason)
-            : ExportTo(arguments.file, arguments.csvOut, writeCsv, &reason);
+    std::string reason;
+    const ExportResult written = arguments.csvOut == kStandardOutput
+                                     ? ExportStreamToStandardOutput(writeCsv, &reason)
+                                     : ExportStreamTo(path, target, writeCsv, &reason);
     if (written != ExportResult::Written) {
-        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << ": "
-            << reason.toStdString() << "\n";
+        err << "teskvarnol-viewer: cannot write " << arguments.csvOut << ": " << reason << "\n";
         return kUnreadable;
     }
     return kDone;

@@ -1,7 +1,5 @@
 #include "viewer/export_target.h"
 
-#include "recording/series_reading.h"
-
 #include <QLocale>
 #include <QObject>
 #include <QRandomGenerator>
@@ -22,20 +20,6 @@ CsvForm SpreadsheetFormOfLocale() {
 
 bool WriteAll(QIODevice& device, const QByteArray& bytes) {
     return device.write(bytes) == bytes.size();
-}
-
-bool IsSameFile(const std::filesystem::path& source, const std::filesystem::path& target) {
-    std::error_code error;
-    const auto same = [&](const std::filesystem::path& path) {
-        return std::filesystem::equivalent(path, target, error) && !error;
-    };
-    if (!std::filesystem::is_directory(source, error)) {
-        return same(source);
-    }
-    std::string unread;
-    const std::vector<std::string> days = DailyFilesIn(source.native(), unread);
-    return std::any_of(days.begin(), days.end(),
-                       [&](const std::string& day) { return same(source / day); });
 }
 
 namespace {
@@ -171,4 +155,36 @@ ExportResult ExportToStandardOutput(const ExportWriter& write, QString* reason) 
     std::signal(SIGXFSZ, SIG_IGN);
     DescriptorWriter output(STDOUT_FILENO, DescriptorWriter::Ownership::Keep);
     return WriteOpened(output, write, reason);
+}
+
+namespace {
+
+ExportWriter OntoDevice(const StreamWriter& write) {
+    return [&write](QIODevice& device) {
+        DeviceStream stream(device);
+        return write(stream);
+    };
+}
+
+ExportResult WithReason(std::string* reason, const std::function<ExportResult(QString*)>& run) {
+    QString why;
+    const ExportResult result = run(&why);
+    if (reason != nullptr) {
+        *reason = why.toStdString();
+    }
+    return result;
+}
+
+} // namespace
+
+ExportResult ExportStreamTo(const std::filesystem::path& source,
+                            const std::filesystem::path& target, const StreamWriter& write,
+                            std::string* reason) {
+    return WithReason(
+        reason, [&](QString* why) { return ExportTo(source, target, OntoDevice(write), why); });
+}
+
+ExportResult ExportStreamToStandardOutput(const StreamWriter& write, std::string* reason) {
+    return WithReason(reason,
+                      [&](QString* why) { return ExportToStandardOutput(OntoDevice(write), why); });
 }

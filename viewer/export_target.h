@@ -2,7 +2,7 @@
 
 #include "recording/csv_export.h"
 #include "viewer/descriptor_writer.h"
-#include "viewer/export_result.h"
+#include "viewer/export_file.h"
 
 #include <QIODevice>
 #include <QString>
@@ -11,20 +11,13 @@
 #include <ostream>
 #include <streambuf>
 
-// Whether writing target would overwrite the file at source, or one of the
-// daily files of the folder at source: the same file also through symbolic or
-// hard links.
-bool IsSameFile(const std::filesystem::path& source, const std::filesystem::path& target);
-
 // False when the device took only part of the bytes.
 bool WriteAll(QIODevice& device, const QByteArray& bytes);
 
 using ExportWriter = std::function<ExportResult(QIODevice&)>;
 
-// The spreadsheet form of CSV in the number format of the system's locale.
-CsvForm SpreadsheetFormOfLocale();
-
-// Writes target through write, unless it is the file at source. A regular file
+// Writes target through write, unless it is the file at source (see
+// ExportStreamTo, which writes through this on Linux). A regular file
 // (or none yet) is written to a temporary file beside it, which replaces it only
 // once it is complete and on the disk: a failure or a cancel leaves the old
 // file, or none. Anything else (a device, a FIFO) is written straight through,
