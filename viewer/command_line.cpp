@@ -4,14 +4,13 @@
 #include "recording/file_reading.h"
 #include "recording/recording_summary.h"
 #include "recording/summary_table.h"
+#include "viewer/date_question.h"
 #include "viewer/export_file.h"
 #include "viewer/file_state.h"
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <filesystem>
-#include <map>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -48,32 +47,6 @@ std::optional<std::size_t> RecordingNumber(const std::string& text) {
         return std::nullopt;
     }
     return number;
-}
-
-// Days since 1970-01-01 of a date written YYYY-MM-DD.
-std::optional<std::int64_t> DateOf(const std::string& text) {
-    const auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
-        int value = 0;
-        const char* end = text.data() + at + length;
-        const auto [stop, error] = std::from_chars(text.data() + at, end, value);
-        return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
-    };
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
-    }
-    const auto year = number(0, 4);
-    const auto month = number(5, 2);
-    const auto day = number(8, 2);
-    if (!year || !month || !day || *month < 1 || *day < 1) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date{std::chrono::year(*year),
-                                           std::chrono::month(static_cast<unsigned>(*month)),
-                                           std::chrono::day(static_cast<unsigned>(*day))};
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
 // The options that take a value, and what is said when it is missing.
@@ -240,7 +213,7 @@ ViewerArguments ParseArguments(std::span<const std::string> arguments) {
         } else if (option.name == "spreadsheet") {
             parsed.spreadsheet = true;
         } else if (option.name == "date") {
-            parsed.firstDate = DateOf(option.value);
+            parsed.firstDate = DateOfText(option.value);
             if (!parsed.firstDate) {
                 return Bad("--date needs a date, YYYY-MM-DD, not " + option.value);
             }

@@ -28,5 +28,10 @@ ExportResult ExportStreamTo(const std::filesystem::path& source,
 // The same onto the process's standard output, as bytes.
 ExportResult ExportStreamToStandardOutput(const StreamWriter& write, std::string* reason = nullptr);
 
+// Where an export of what source holds is offered: beside it, named as it is,
+// with the suffix; never as the data file itself.
+std::filesystem::path ExportPathBeside(const std::filesystem::path& source,
+                                       const std::string& suffix);
+
 // The spreadsheet form of CSV in the number format of the system's locale.
 CsvForm SpreadsheetFormOfLocale();

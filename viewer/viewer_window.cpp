@@ -91,7 +91,7 @@ void ViewerWindow::BuildMenus() {
         ChooseCsvExport(tr("Export visible range as CSV"), &ViewerWindow::ExportVisibleCsv);
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
-        ChooseExport(tr("Export plot as PNG"), {tr("PNG images (*.png)")}, QStringLiteral("png"),
+        ChooseExport(tr("Export plot as PNG"), {kPngImages}, QStringLiteral("png"),
                      [this](const QString& path, qsizetype, QString* reason) {
                          return ExportImage(path, reason);
                      });
@@ -172,10 +172,7 @@ void ViewerWindow::ChooseCsvExport(const QString& title,
                                    ExportResult (ViewerWindow::*exporter)(const QString&,
                                                                           const CsvForm&,
                                                                           QString*)) {
-    ChooseExport(title,
-                 {tr("CSV files (*.csv)"),
-                  tr("CSV for spreadsheets, in this system's number format (*.csv)")},
-                 QStringLiteral("csv"),
+    ChooseExport(title, {kCsvFiles, kSpreadsheetCsvFiles}, QStringLiteral("csv"),
                  [this, exporter](const QString& path, qsizetype filter, QString* reason) {
                      return (this->*exporter)(
                          path, filter == 1 ? SpreadsheetFormOfLocale() : CsvForm{}, reason);
@@ -185,19 +182,10 @@ void ViewerWindow::ChooseCsvExport(const QString& title,
 void ViewerWindow::ChooseExport(
     const QString& title, const QStringList& filters, const QString& suffix,
     const std::function<ExportResult(const QString&, qsizetype, QString*)>& exporter) {
-    // Beside the data file or folder, whatever the current folder, and never the
-    // name of the data file itself.
-    std::error_code noFolder;
-    const QFileInfo source(
-        QDir::cleanPath(DisplayName(std::filesystem::absolute(m_source->Path(), noFolder))));
-    QString name = source.completeBaseName();
-    if (source.isFile() && source.suffix() == suffix) {
-        name += tr("-export");
-    }
     QString chosenFilter;
-    QString path = QFileDialog::getSaveFileName(this, title,
-                                                source.absoluteDir().filePath(name + "." + suffix),
-                                                filters.join(QStringLiteral(";;")), &chosenFilter);
+    QString path = QFileDialog::getSaveFileName(
+        this, title, DisplayName(ExportPathBeside(m_source->Path(), suffix.toStdString())),
+        filters.join(QStringLiteral(";;")), &chosenFilter);
     if (path.isEmpty()) {
         return;
     }

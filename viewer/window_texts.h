@@ -20,6 +20,12 @@ inline constexpr const char* kRowsCarryDates = "The rows of this file carry thei
 inline constexpr const char* kChooseARecordingFirst = "Choose a recording with readings first.";
 inline constexpr const char* kNoReadingsToShow = "Its recording has no readings to show.";
 
+// The forms an export is offered in, as the file dialogs name them.
+inline constexpr const char* kCsvFiles = "CSV files (*.csv)";
+inline constexpr const char* kSpreadsheetCsvFiles =
+    "CSV for spreadsheets, in this system's number format (*.csv)";
+inline constexpr const char* kPngImages = "PNG images (*.png)";
+
 // How an export to path ended, and whether that needs a box rather than a
 // passing word in the status bar. reason: why it failed, as the system says.
 struct ExportOutcome {
