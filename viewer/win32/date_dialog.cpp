@@ -2,6 +2,7 @@
 
 #include "framework/win32/dialog_template_writer.h"
 #include "viewer/time_axis.h"
+#include "viewer/win32/commands.h"
 #include "viewer/win32/wide_text.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr int kQuestion = 100;
-constexpr int kDate = 101;
 constexpr int kNote = 102;
 constexpr int kDateLength = 10;
 
@@ -17,7 +17,7 @@ constexpr std::array kControls = {
     ControlTemplate{
         .kind = ControlKind::Label, .id = kQuestion, .x = 7, .y = 7, .cx = 200, .cy = 10},
     ControlTemplate{.kind = ControlKind::Edit,
-                    .id = kDate,
+                    .id = kDateField,
                     .x = 7,
                     .y = 20,
                     .cx = 60,
@@ -60,13 +60,13 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         const auto& asked = *reinterpret_cast<Asked*>(lParam);
         SetDlgItemTextW(dialog, kQuestion, Wide(asked.question.recording + " started on:").c_str());
-        SetDlgItemTextW(dialog, kDate, Wide(DayText(0, asked.question.offered)).c_str());
+        SetDlgItemTextW(dialog, kDateField, Wide(DayText(0, asked.question.offered)).c_str());
         SetDlgItemTextW(dialog, kNote,
                         asked.question.assumed
                             ? L"Assumed from the time the file was last written; the file holds "
                               L"no dates. Confirm or correct it."
                             : L"");
-        SendDlgItemMessageW(dialog, kDate, EM_LIMITTEXT, kDateLength, 0);
+        SendDlgItemMessageW(dialog, kDateField, EM_LIMITTEXT, kDateLength, 0);
         return TRUE;
     }
     if (message != WM_COMMAND) {
@@ -75,12 +75,12 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     auto& asked = *reinterpret_cast<Asked*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (LOWORD(wParam) == IDOK) {
         wchar_t text[kDateLength + 2] = {};
-        GetDlgItemTextW(dialog, kDate, text, kDateLength + 2);
+        GetDlgItemTextW(dialog, kDateField, text, kDateLength + 2);
         asked.date = DateOfText(Utf8(text));
         if (!asked.date) {
             MessageBoxW(dialog, L"Give the date as YYYY-MM-DD.", L"Date of recording",
                         MB_OK | MB_ICONEXCLAMATION);
-            SetFocus(GetDlgItem(dialog, kDate));
+            SetFocus(GetDlgItem(dialog, kDateField));
             return TRUE;
         }
         EndDialog(dialog, IDOK);

@@ -3,6 +3,7 @@
 #include "viewer/date_question.h"
 #include "viewer/export_file.h"
 #include "viewer/recording_texts.h"
+#include "viewer/win32/commands.h"
 #include "viewer/win32/date_dialog.h"
 #include "viewer/win32/export_progress.h"
 #include "viewer/win32/plot_painter.h"
@@ -19,21 +20,6 @@
 namespace {
 
 constexpr const wchar_t* kClassName = L"TeskVarnolViewer";
-
-enum : int {
-    kOpen = 100,
-    kExportCsv,
-    kExportVisibleCsv,
-    kExportPng,
-    kQuit,
-    kFahrenheit,
-    kOverlay,
-    kDate,
-    kResetZoom,
-    kRecordingsList,
-    kProblemsList,
-    kCancelLoad,
-};
 
 constexpr UINT kChoiceMessage = WM_APP + 10;
 constexpr UINT_PTR kMessageTimer = 1;
