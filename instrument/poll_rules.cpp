@@ -31,8 +31,12 @@ std::size_t ReplyReadLength(std::size_t queued) {
 
 namespace {
 
+// A whole reply has its R, CR, T and CR in place: looked at first, a megabyte of
+// noise is gone through in a moment.
 bool WholeReplyAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return ParseReply(bytes.subspan(offset).first<MEASURE_REPLY_LEN>()).inStep;
+    const std::uint8_t* reply = bytes.data() + offset;
+    return reply[1] == 'R' && reply[11] == '\r' && reply[12] == 'T' && reply[22] == '\r' &&
+           ParseReply(bytes.subspan(offset).first<MEASURE_REPLY_LEN>()).inStep;
 }
 
 } // namespace

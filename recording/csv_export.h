@@ -1,10 +1,10 @@
 #pragma once
 
+#include "recording/export_rows.h"
 #include "recording/recording_file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -14,6 +14,9 @@
 // decimal separator (in the times' fractions of a second too), its list
 // separator, and timestamps as spreadsheets take them for dates and times,
 // "2026-10-25 02:00:00.000" in the reading's local time, without its offset.
+// Every field that holds the decimal separator is quoted, so that a spreadsheet
+// that splits at commas, semicolons and tabs alike, as Calc's text import does
+// unless told otherwise, keeps "22,425" one number.
 struct CsvForm {
     char decimal = '.';
     char separator = ',';
@@ -23,10 +26,10 @@ struct CsvForm {
 // The spreadsheet form for a locale whose decimal separator is given: a
 // semicolon between fields where the decimal separator is a comma.
 CsvForm SpreadsheetForm(char decimal);
+// The same for the locale the environment names (LC_ALL, LC_NUMERIC, LANG).
+CsvForm SpreadsheetFormOfLocale();
 
-// Called now and then with the rows written so far and all there are to write;
-// returning false stops the export.
-using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
+using CsvProgress = RowProgress;
 
 // The readings of the given recordings (indices into file.recordings) as CSV by
 // RFC 4180: a header row, CR LF line ends, a point as decimal separator. Recordings
@@ -38,13 +41,6 @@ using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
 bool WriteCsv(std::ostream& out, const RecordingFile& file, std::span<const std::size_t> recordings,
               const CsvProgress& progress = {},
               std::optional<std::int64_t> firstDate = std::nullopt, const CsvForm& form = {});
-
-// Part of a recording: count of its readings from its first on.
-struct ReadingRun {
-    std::size_t recording = 0;
-    std::size_t first = 0;
-    std::size_t count = 0;
-};
 
 // The same for parts of recordings; elapsed_s still counts from each recording's
 // start. False also for a run beyond its recording.

@@ -1,176 +1,169 @@
 #include "recording/file_reading.h"
 
 #include "instrument/daily_csv_format.h"
+#include "recording/mapped_file.h"
+#include "recording/readable_file.h"
 #include "recording/series_reading.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <span>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Smaller files are read by one thread: starting more costs more than it saves.
-constexpr std::uint64_t kLeastBytesPerPiece = 16 << 20;
-// Several pieces a core, so that a core slowed by other work on the machine
-// holds up the end of the reading by no more than a small piece.
-constexpr unsigned kPiecesPerCore = 4;
-constexpr std::chrono::milliseconds kProgressPeriod{20};
+using Clock = std::chrono::steady_clock;
 
-// How the reading of a piece ended.
-enum class PieceEnd { Read, CutShort, Unreadable };
+// A file is cut at line ends into pieces this small, which the threads take
+// one after another: a piece's readings are still in the processor's cache
+// when they are moved down to join those before them, and a core slowed by
+// other work on the machine holds up the end of the reading by no more than
+// one piece.
+constexpr std::uint64_t kPieceBytes = 2 << 20;
+// More threads than these cost far more processor time than they save: the
+// reading is then bound by memory, which the cores share.
+constexpr unsigned kMostReaders = 3;
+constexpr std::chrono::milliseconds kProgressPeriod{20};
 
 // A part of the file from a line end on, read by a parser of its own.
 struct Piece {
     std::uint64_t begin = 0;
-    // Past the last byte; the last piece reads on to the end of the file.
+    // Past the last byte.
     std::uint64_t end = 0;
-    bool last = false;
     RecordingParser parser;
-    std::string tail;
-    // Once read, how.
+    // Under the mutex.
     bool read = false;
-    PieceEnd ended = PieceEnd::Read;
 };
 
 // What the threads that read the pieces of a file share.
 struct PiecesReading {
-    PiecesReading(const std::filesystem::path& path, std::vector<Piece>& pieces,
+    PiecesReading(const MappedFile& file, std::vector<Piece>& pieces,
                   const RecordingParser::RecordingDone* totals)
-        : path(path), pieces(pieces), totals(totals) {}
+        : file(file), pieces(pieces), totals(totals) {}
 
-    const std::filesystem::path& path;
+    const MappedFile& file;
     std::vector<Piece>& pieces;
     // With totals only, where each complete recording is handed.
     const RecordingParser::RecordingDone* totals;
     std::atomic<std::size_t> nextPiece = 0;
     std::atomic<std::uint64_t> done = 0;
     std::atomic<bool> stop = false;
-    // Set under the mutex; no piece is begun after one failed.
-    std::atomic<bool> failed = false;
-    // Under the mutex: how the first piece that failed ended.
-    PieceEnd failure = PieceEnd::Read;
+    // No piece is begun after memory ran out.
+    std::atomic<bool> outOfMemory = false;
     std::mutex mutex;
-    // Under the mutex: how many pieces the first one has taken on, itself
-    // included; how many threads are still reading.
+    // Under the mutex: how many pieces the first one has taken on, itself included.
     std::size_t joined = 1;
-    std::size_t readersLeft = 0;
-    std::condition_variable readerDone;
 };
 
-// Feeds the piece's bytes to parser, adding their count to done as it goes, and
-// with totals hands over the recordings it completes. A piece that ends before
-// its end was cut short while it was read.
-PieceEnd ReadPiece(const std::filesystem::path& path, Piece& piece, RecordingParser& parser,
-                   std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop,
-                   const RecordingParser::RecordingDone* totals) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.seekg(static_cast<std::streamoff>(piece.begin))) {
-        return PieceEnd::Unreadable;
-    }
-    std::vector<char> chunk(kReadChunkBytes);
-    std::uint64_t at = piece.begin;
-    while (!stop && (piece.last || at < piece.end)) {
-        const std::uint64_t wanted =
-            piece.last ? chunk.size() : std::min<std::uint64_t>(chunk.size(), piece.end - at);
-        file.read(chunk.data(), static_cast<std::streamsize>(wanted));
-        const auto got = static_cast<std::size_t>(file.gcount());
-        if (got == 0) {
-            return file.bad()   ? PieceEnd::Unreadable
-                   : piece.last ? PieceEnd::Read
-                                : PieceEnd::CutShort;
-        }
-        const std::string_view bytes(chunk.data(), got);
-        parser.Feed(bytes);
-        if (totals != nullptr) {
-            parser.DropRecordings(*totals, false);
-        }
-        if (piece.last) {
-            KeepTail(piece.tail, bytes);
-        }
-        at += got;
-        done += got;
-    }
-    return PieceEnd::Read;
+// The data of the file from offset on, in extents: those that end before are
+// left out.
+std::span<const MappedFile::Extent> DataFrom(const MappedFile& file, std::uint64_t offset) {
+    const std::vector<MappedFile::Extent>& data = file.Data();
+    const auto first =
+        std::upper_bound(data.begin(), data.end(), offset,
+                         [](std::uint64_t at, const MappedFile::Extent& e) { return at < e.end; });
+    return {first, data.end()};
 }
 
-// Where the line that holds offset ends, plus one; size when no line end follows.
-std::uint64_t NextLineStart(std::ifstream& file, std::uint64_t offset, std::uint64_t size) {
-    std::vector<char> block(1 << 16);
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(offset));
-    while (offset < size) {
-        file.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<std::size_t>(file.gcount());
-        if (got == 0) {
+// Feeds parser the file's bytes from begin to end. Of a hole only as many
+// zeros as make a line too long: the parser would skip the rest with it.
+void Feed(RecordingParser& parser, const MappedFile& file, std::uint64_t begin, std::uint64_t end) {
+    const std::string_view bytes = file.Bytes();
+    const auto feedHole = [&](std::uint64_t from, std::uint64_t to) {
+        parser.Feed(bytes.substr(
+            from, std::min<std::uint64_t>(to - from, RecordingParser::kLongestLine + 1)));
+    };
+    std::uint64_t at = begin;
+    for (const MappedFile::Extent& data : DataFrom(file, begin)) {
+        if (data.begin >= end) {
             break;
         }
-        const auto* lineEnd = static_cast<const char*>(std::memchr(block.data(), '\n', got));
-        if (lineEnd != nullptr) {
-            return offset + static_cast<std::uint64_t>(lineEnd - block.data()) + 1;
+        if (data.begin > at) {
+            feedHole(at, data.begin);
+            at = data.begin;
         }
-        offset += got;
+        const std::uint64_t stop = std::min(end, data.end);
+        parser.Feed(bytes.substr(at, stop - at));
+        at = stop;
     }
-    return size;
+    if (at < end) {
+        feedHole(at, end);
+    }
 }
 
-unsigned Cores() {
-    return std::max(1U, std::thread::hardware_concurrency());
+// Where the line that holds offset ends, plus one; the file's size when no line
+// end follows. Looked for with reads of the file, which leave its mapping as it
+// is; holes hold none.
+std::uint64_t NextLineStart(const ReadableFile& open, const MappedFile& file,
+                            std::uint64_t offset) {
+    char block[4096];
+    for (const MappedFile::Extent& data : DataFrom(file, offset)) {
+        for (std::uint64_t at = std::max(offset, data.begin); at < data.end;) {
+            const std::size_t got = open.ReadAt(
+                block,
+                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, data.end - at)), at);
+            if (got == 0) {
+                return file.Bytes().size();
+            }
+            const auto* lineEnd = static_cast<const char*>(std::memchr(block, '\n', got));
+            if (lineEnd != nullptr) {
+                return at + static_cast<std::uint64_t>(lineEnd - block) + 1;
+            }
+            at += static_cast<std::uint64_t>(got);
+        }
+    }
+    return file.Bytes().size();
 }
 
-// Pieces that start at line ends, about equal in size, several per core; their
-// parsers keep only totals, or write their readings into their parts of room.
-std::vector<Piece> Pieces(const std::filesystem::path& path, std::uint64_t size, bool totalsOnly,
-                          Readings& room) {
-    const auto count = static_cast<unsigned>(
-        std::min<std::uint64_t>(Cores() * kPiecesPerCore, size / kLeastBytesPerPiece + 1));
-    std::vector<Piece> pieces(1);
-    if (totalsOnly) {
-        pieces.back().parser.KeepTotalsOnly();
-    }
-    std::ifstream file(path, std::ios::binary);
-    for (unsigned k = 1; k < count; ++k) {
-        const std::uint64_t begin = NextLineStart(file, size / count * k, size);
-        if (begin >= size || begin <= pieces.back().begin) {
-            break;
-        }
+// Pieces that start at line ends, each at least kPieceBytes long but the last,
+// with parsers that keep what keeps says.
+std::vector<Piece> Pieces(const ReadableFile& open, const MappedFile& file,
+                          RecordingParser::Keeps keeps) {
+    const std::uint64_t size = file.Bytes().size();
+    std::vector<Piece> pieces;
+    pieces.push_back({0, size, RecordingParser(keeps)});
+    for (std::uint64_t begin = NextLineStart(open, file, kPieceBytes); begin < size;
+         begin = NextLineStart(open, file, begin + kPieceBytes)) {
         pieces.back().end = begin;
-        pieces.emplace_back().begin = begin;
-        if (totalsOnly) {
-            pieces.back().parser.KeepTotalsOnly();
-        }
+        pieces.push_back({begin, size, RecordingParser(keeps)});
         pieces.back().parser.StartInsideRecording();
-    }
-    pieces.back().last = true;
-    if (totalsOnly) {
-        return pieces;
-    }
-    // Each piece's part starts after the most readings the bytes before it can
-    // hold, so that the parts cannot overlap; the pages of the room that are
-    // never written are never touched.
-    constexpr std::size_t kShortest = RecordingParser::kShortestReadingLine;
-    room.resize(size / kShortest + 1);
-    for (Piece& piece : pieces) {
-        const std::size_t first = piece.begin / kShortest;
-        const std::size_t end = piece.last ? room.size() : piece.end / kShortest;
-        piece.parser.WriteReadingsTo(std::span(room).subspan(first, end - first));
     }
     return pieces;
 }
 
-// Under the lock: the first of the pieces that failed tells how.
-void Failed(PiecesReading& reading, PieceEnd end) {
-    if (end != PieceEnd::Read && !reading.failed) {
-        reading.failure = end;
-        reading.failed = true;
+// How many bytes of data the file holds before offset: the holes hold no
+// readings.
+std::uint64_t DataBefore(const MappedFile& file, std::uint64_t offset) {
+    std::uint64_t data = 0;
+    for (const MappedFile::Extent& extent : file.Data()) {
+        if (extent.begin >= offset) {
+            break;
+        }
+        data += std::min(offset, extent.end) - extent.begin;
+    }
+    return data;
+}
+
+// Gives each piece its part of room, a buffer for as many readings as the
+// file's data can hold: its part starts after the most readings the data before
+// it can hold, so that the parts cannot overlap, and each piece writes its
+// readings where they are nearly to stay, by the thread that reads it. The
+// pages of the room that are never written are never touched.
+void GiveRooms(const MappedFile& file, std::vector<Piece>& pieces, Readings& room) {
+    constexpr std::size_t kShortest = RecordingParser::kShortestReadingLine;
+    room.resize(DataBefore(file, file.Bytes().size()) / kShortest + 1);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::size_t first = DataBefore(file, pieces[k].begin) / kShortest;
+        const std::size_t end =
+            k + 1 == pieces.size() ? room.size() : DataBefore(file, pieces[k].end) / kShortest;
+        pieces[k].parser.WriteReadingsTo(std::span(room).subspan(first, end - first));
     }
 }
 
@@ -181,39 +174,74 @@ void Failed(PiecesReading& reading, PieceEnd end) {
 void JoinThoseRead(PiecesReading& reading) {
     std::vector<Piece>& pieces = reading.pieces;
     RecordingParser& parser = pieces.front().parser;
-    while (pieces.front().read && !reading.failed && reading.joined < pieces.size() &&
-           pieces[reading.joined].read) {
+    while (pieces.front().read && reading.joined < pieces.size() && pieces[reading.joined].read) {
         Piece& piece = pieces[reading.joined++];
-        if (piece.ended == PieceEnd::Read && !parser.Join(std::move(piece.parser))) {
-            std::atomic<std::uint64_t> again = 0;
-            piece.ended =
-                ReadPiece(reading.path, piece, parser, again, reading.stop, reading.totals);
+        if (!parser.Join(std::move(piece.parser))) {
+            Feed(parser, reading.file, piece.begin, piece.end);
         }
         if (reading.totals != nullptr) {
             parser.DropRecordings(*reading.totals, false);
         }
-        Failed(reading, piece.ended);
     }
 }
 
 // One of the threads: reads the next piece that no other has taken, until
-// there is none.
-void ReadPieces(PiecesReading& reading) {
-    std::vector<Piece>& pieces = reading.pieces;
-    for (std::size_t k = reading.nextPiece++; k < pieces.size() && !reading.stop && !reading.failed;
-         k = reading.nextPiece++) {
-        Piece& piece = pieces[k];
-        const PieceEnd ended = ReadPiece(reading.path, piece, piece.parser, reading.done,
-                                         reading.stop, reading.totals);
-        const std::lock_guard lock(reading.mutex);
-        piece.read = true;
-        piece.ended = ended;
-        Failed(reading, ended);
-        JoinThoseRead(reading);
+// there is none. The calling thread is one of them, and between its pieces
+// tells of the progress, which can stop the reading.
+void ReadPieces(PiecesReading& reading, const ReadProgress& progress = {}) {
+    Clock::time_point told = Clock::now();
+    const std::uint64_t total = reading.file.Bytes().size();
+    while (!reading.stop && !reading.outOfMemory) {
+        const std::size_t k = reading.nextPiece++;
+        if (k >= reading.pieces.size()) {
+            return;
+        }
+        Piece& piece = reading.pieces[k];
+        try {
+            Feed(piece.parser, reading.file, piece.begin, piece.end);
+            reading.file.Release(piece.begin, piece.end);
+            if (reading.totals != nullptr) {
+                piece.parser.DropRecordings(*reading.totals, false);
+            }
+            reading.done += piece.end - piece.begin;
+            const std::lock_guard lock(reading.mutex);
+            piece.read = true;
+            JoinThoseRead(reading);
+        } catch (const std::bad_alloc&) {
+            reading.outOfMemory = true;
+        }
+        if (progress && Clock::now() - told >= kProgressPeriod) {
+            told = Clock::now();
+            if (!progress(reading.done, total)) {
+                reading.stop = true;
+            }
+        }
     }
-    const std::lock_guard lock(reading.mutex);
-    --reading.readersLeft;
-    reading.readerDone.notify_one();
+}
+
+// Reads the mapped file in pieces side by side, this thread and others,
+// without knowing how many others start: each takes pieces while there are
+// any, and the reading ends when all of them are joined.
+void ReadSideBySide(PiecesReading& reading, const ReadProgress& progress) {
+    const unsigned readers = static_cast<unsigned>(
+        std::min<std::size_t>({Cores(), kMostReaders, reading.pieces.size()}));
+    std::vector<std::jthread> others;
+    for (unsigned k = 1; k < readers; ++k) {
+        try {
+            others.emplace_back([&reading] { ReadPieces(reading); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there read every piece.
+            break;
+        }
+    }
+    ReadPieces(reading, progress);
+}
+
+// A reading whose readings do not fit in the memory the machine gives.
+FileRead OutOfMemory() {
+    FileRead failed;
+    failed.error = std::strerror(ENOMEM);
+    return failed;
 }
 
 // What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
@@ -224,67 +252,60 @@ FileRead ReadInPieces(const std::filesystem::path& path, const ReadProgress& pro
     if (std::filesystem::is_directory(path, error)) {
         return ReadDailyFolder(path, progress, totals);
     }
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) {
-        result.error = std::strerror(errno);
+    const ReadableFile open(path);
+    if (!open.Error().empty()) {
+        result.error = open.Error();
         return result;
     }
-    // Not a regular file (a pipe, a device): read as it comes, by one thread. So is
-    // a file that is not the reader's, or does not yet show what it is.
-    const bool regular = std::filesystem::is_regular_file(path, error);
+    const std::optional<std::uint64_t> regular = open.RegularSize();
+    const std::uint64_t size = regular.value_or(0);
     std::string start(kDailyCsvHeader.size(), '\0');
-    if (regular) {
-        probe.read(start.data(), static_cast<std::streamsize>(start.size()));
-        start.resize(static_cast<std::size_t>(probe.gcount()));
+    start.resize(regular ? open.ReadAt(start.data(), start.size(), 0) : 0);
+    std::optional<MappedFile> file;
+    if (regular && FormatOfStart(start, false) == SeriesFormat::Reader) {
+        file.emplace(open, size);
     }
-    probe.close();
-    if (!regular || FormatOfStart(start, false) != SeriesFormat::Reader) {
+    // Not a regular file (a pipe, a device): read as it comes, by one thread.
+    // So is a file that is not the reader's, does not yet show what it is, or
+    // cannot be mapped.
+    if (!file || !file->Mapped()) {
         return ReadInTurn({path}, SeriesParser(), progress, false, totals);
     }
-    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
-    const std::uint64_t total = error ? 0 : fileSize;
+    std::vector<Piece> pieces = Pieces(open, *file,
+                                       totals != nullptr ? RecordingParser::Keeps::Totals
+                                                         : RecordingParser::Keeps::Readings);
     Readings room;
-    std::vector<Piece> pieces = Pieces(path, total, totals != nullptr, room);
-
-    PiecesReading reading(path, pieces, totals);
-    if (progress && !progress(0, total)) {
+    if (totals == nullptr) {
+        try {
+            GiveRooms(*file, pieces, room);
+        } catch (const std::bad_alloc&) {
+            // More room than the machine gives at once: the readings ask for
+            // it as they come.
+        }
+    }
+    PiecesReading reading(*file, pieces, totals);
+    if (progress && !progress(0, size)) {
         return result;
     }
-    reading.readersLeft = std::min<std::size_t>(Cores(), pieces.size());
-    std::vector<std::jthread> readers;
-    for (std::size_t k = 0; k < reading.readersLeft; ++k) {
-        readers.emplace_back([&reading] { ReadPieces(reading); });
-    }
-    for (;;) {
-        {
-            std::unique_lock lock(reading.mutex);
-            if (reading.readerDone.wait_for(lock, kProgressPeriod,
-                                            [&] { return reading.readersLeft == 0; })) {
-                break;
-            }
-        }
-        if (progress && !reading.stop && !progress(reading.done, total)) {
-            reading.stop = true;
-        }
-    }
-    readers.clear();
+    ReadSideBySide(reading, progress);
     if (reading.stop) {
         return result;
     }
-    // Bytes that were there when the pieces were cut and are gone now.
-    if (!reading.failed && reading.done < total) {
-        Failed(reading, PieceEnd::CutShort);
+    if (reading.outOfMemory) {
+        return OutOfMemory();
     }
-    if (reading.failed) {
-        result.error = reading.failure == PieceEnd::CutShort ? kFileCutShort : std::strerror(EIO);
+    // Bytes that were there when the file was mapped and are gone now.
+    const bool shorter = open.RegularSize().value_or(0) < size;
+    if (shorter || file->Lost()) {
+        result.error = shorter ? kFileCutShort : std::strerror(EIO);
         return result;
     }
     if (progress) {
-        progress(reading.done, total);
+        progress(size, size);
     }
     RecordingParser& parser = pieces.front().parser;
-    result.bytes = reading.done;
-    result.tail = std::move(pieces.back().tail);
+    result.bytes = size;
+    KeepTail(result.tail, file->Bytes());
     parser.KeepReadingsIn(std::move(room));
     // Room far above what the file held is given back.
     Readings& readings = parser.File().readings;
@@ -309,7 +330,11 @@ void KeepTail(std::string& tail, std::string_view bytes) {
 }
 
 FileRead ReadRecordingFile(const std::filesystem::path& path, const ReadProgress& progress) {
-    return ReadInPieces(path, progress, nullptr);
+    try {
+        return ReadInPieces(path, progress, nullptr);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
 }
 
 FileRead ReadRecordingTotals(const std::filesystem::path& path,
@@ -319,15 +344,19 @@ FileRead ReadRecordingTotals(const std::filesystem::path& path,
     // thread. A folder's daily files carry their dates.
     std::error_code error;
     FileRead read;
-    if (firstDate && !std::filesystem::is_directory(path, error)) {
-        SeriesParser parser;
-        parser.KnowFirstDate(firstDate);
-        read = ReadInTurn({path}, std::move(parser), {}, false, &done);
-    } else {
-        read = ReadInPieces(path, {}, &done);
-    }
-    if (read.parser) {
-        read.parser->Finish();
+    try {
+        if (firstDate && !std::filesystem::is_directory(path, error)) {
+            SeriesParser parser;
+            parser.KnowFirstDate(firstDate);
+            read = ReadInTurn({path}, std::move(parser), {}, false, &done);
+        } else {
+            read = ReadInPieces(path, {}, &done);
+        }
+        if (read.parser) {
+            read.parser->Finish();
+        }
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
     }
     return read;
 }

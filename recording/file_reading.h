@@ -17,8 +17,8 @@ inline constexpr std::size_t kTailBytes = 256;
 // Why a file could not be read that lost bytes while it was read, its end
 // written over or cut off: not a failing disk.
 inline constexpr std::string_view kFileCutShort = "the file became shorter while it was read";
-// Files are read in chunks small enough to be still in the processor's cache
-// when they are parsed.
+// Streams, and files not the reader's, are read in chunks small enough to be
+// still in the processor's cache when they are parsed.
 inline constexpr std::size_t kReadChunkBytes = 1 << 18;
 
 // A file read whole, and how many bytes it had.

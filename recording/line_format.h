@@ -2,6 +2,7 @@
 
 #include "instrument/data_file_lines.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,11 @@ struct ReadingLine {
     std::int32_t milliCelsius = 0;
     std::int32_t milliOhms = 0;
 };
+
+// The fewest bytes a reading line takes (the time, both values as wide as they
+// are padded to, the two spaces between them and LF): n bytes hold no more than
+// n / kShortestReadingLine readings.
+inline constexpr std::size_t kShortestReadingLine = kTimeOfDayLength + 2 * kValueWidth + 3;
 
 enum class ReadingParse { Read, OutOfRange, Malformed };
 

@@ -1,6 +1,7 @@
 #include "recording/logger_csv_parser.h"
 
 #include "instrument/daily_csv_format.h"
+#include "recording/excerpt.h"
 
 #include <cstdint>
 #include <limits>
@@ -196,5 +197,5 @@ void LoggerCsvParser::ParseLine(std::string_view text) {
 
 void LoggerCsvParser::AddProblem(ProblemKind kind, std::string_view text) {
     m_file.problems.push_back(
-        {.line = m_line, .kind = kind, .excerpt = std::string(text.substr(0, kExcerptLength))});
+        {.line = m_line, .kind = kind, .excerpt = Excerpt(text, kExcerptLength)});
 }

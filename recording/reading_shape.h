@@ -26,21 +26,42 @@ public:
     // line too long or with values too wide for the comparison leaves none.
     void Take(const char* line, const char* next);
 
+    // The time of day of the line read before, as its bytes stand and in
+    // seconds: a line of the same ten seconds, nearly every line of a
+    // recording, differs from it in its last digit only, and is read from it.
+    struct LastTime {
+        std::uint64_t bytes = 0;
+        std::int32_t secondOfDay = 0;
+    };
+
     // As ScanReadingLine, for a line of the shape taken; null for any other,
     // and when fewer than kReach bytes are left from p.
     const char* Scan(const char* p, const char* end, ReadingLine& reading) const {
+        LastTime none;
+        return Scan(p, end, reading, none);
+    }
+    // The same for lines one after another: last is the one before, and
+    // becomes this one.
+    const char* Scan(const char* p, const char* end, ReadingLine& reading, LastTime& last) const {
         if (m_length == 0 || end - p < static_cast<std::ptrdiff_t>(kReach) || !Matches(p)) {
             return nullptr;
         }
-        // hh:mm:ss as digits, each pair then in the byte of its first digit.
-        const std::uint64_t time = (EightBytes(p) & kTimeDigits) - (kZeros & kTimeDigits);
-        const std::uint64_t pairs = (time * 10 + (time >> 8)) & kTimePairs;
-        // A pair too large sets the top bit of its byte.
-        if (((pairs + kTimePairsBeyond) & kTopBits) != 0) {
-            return nullptr;
+        const std::uint64_t bytes = EightBytes(p);
+        if (((bytes ^ last.bytes) & ~kLastDigit) == 0) {
+            reading.secondOfDay = last.secondOfDay + static_cast<std::int32_t>(bytes >> 56) -
+                                  static_cast<std::int32_t>(last.bytes >> 56);
+        } else {
+            // hh:mm:ss as digits, each pair then in the byte of its first digit.
+            const std::uint64_t time = (bytes & kTimeDigits) - (kZeros & kTimeDigits);
+            const std::uint64_t pairs = (time * 10 + (time >> 8)) & kTimePairs;
+            // A pair too large sets the top bit of its byte.
+            if (((pairs + kTimePairsBeyond) & kTopBits) != 0) {
+                return nullptr;
+            }
+            reading.secondOfDay = static_cast<std::int32_t>(
+                (pairs & 0xFF) * 3600 + (pairs >> 24 & 0xFF) * 60 + (pairs >> 48));
         }
-        reading.secondOfDay = static_cast<std::int32_t>((pairs & 0xFF) * 3600 +
-                                                        (pairs >> 24 & 0xFF) * 60 + (pairs >> 48));
+        last = {bytes, reading.secondOfDay};
         ReadValues(p, reading);
         if (p[kTimeOfDayLength] == '-') {
             reading.milliCelsius = -reading.milliCelsius;
@@ -54,6 +75,8 @@ public:
 private:
     static constexpr std::uint64_t kZeros = 0x3030303030303030;
     static constexpr std::uint64_t kTimeDigits = 0xFFFF00FFFF00FFFF;
+    // The last digit of the seconds.
+    static constexpr std::uint64_t kLastDigit = 0xFF00000000000000;
     // The bytes of hours, minutes and seconds once paired, what takes each past
     // its largest (23, 59, 59) to 128 and more, and the top bit of each.
     static constexpr std::uint64_t kTimePairs = 0x00FF0000FF0000FF;

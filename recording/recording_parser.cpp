@@ -1,5 +1,6 @@
 #include "recording/recording_parser.h"
 
+#include "recording/excerpt.h"
 #include "recording/local_timestamp.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
-constexpr std::int32_t kHalfDay = kSecondsPerDay / 2;
-constexpr std::int32_t kSecondsPerHour = 3600;
-// Readings further apart than this are not taken for a clock set back an hour.
-constexpr std::int32_t kLongestSpacingOverClockChange = 900;
-constexpr std::int64_t kLastSecond = Reading::kLastMillisecond / 1000;
 constexpr std::size_t kExcerptLength = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -21,31 +17,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 bool LooksLikeUtf16(std::string_view text) {
     return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
            (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0'));
-}
-
-// Only the time of day is written. Between blocks any step back from one reading
-// to the next is a later day; inside a block a step back of more than half a day
-// is midnight, and a smaller one a clock set back.
-bool NextDay(std::int32_t step, bool newRecording) {
-    return newRecording ? step < 0 : step < -kHalfDay;
-}
-
-// Inside a block, a step back of about an hour: the clock set back in autumn,
-// while the readings went on.
-bool ClockSetBackAnHour(std::int32_t step) {
-    return step >= -kSecondsPerHour && step <= kLongestSpacingOverClockChange - kSecondsPerHour;
-}
-
-// The seconds by which the clock was put forward between two readings of a
-// recording, by their wall clocks and the real time between them, or none: only
-// an offset from UTC raised from one reading to the next, with time enough
-// between them for it, is an hour skipped. Of an hour passed twice in autumn,
-// the first pass is taken: only the clock put forward raises the offset.
-std::int32_t SkippedSeconds(LocalTimestamp& zone, std::int64_t wallBefore, std::int64_t wallAfter,
-                            std::int64_t elapsedMilliseconds) {
-    const std::int32_t step =
-        zone.ZoneOffset(wallAfter, false) - zone.ZoneOffset(wallBefore, false);
-    return step > 0 && elapsedMilliseconds >= std::int64_t{step} * 1000 ? step : 0;
 }
 
 // Strips LF, CR LF or CR CR LF: files from every version of the reader.
@@ -58,74 +29,34 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 } // namespace
 
+RecordingParser::RecordingParser(Keeps keeps) {
+    if (keeps == Keeps::Totals) {
+        m_kept.emplace<KeptTotals>();
+    }
+}
+
 void RecordingParser::WriteReadingsTo(std::span<Reading> room) {
-    m_room = room;
-    m_roomUsed = 0;
+    if (auto* kept = std::get_if<KeptReadings>(&m_kept)) {
+        kept->WriteTo(room);
+    }
 }
 
 void RecordingParser::KeepReadingsIn(Readings&& buffer) {
-    if (m_room.data() == nullptr || m_room.data() != buffer.data()) {
-        return;
+    if (auto* kept = std::get_if<KeptReadings>(&m_kept)) {
+        kept->KeepIn(m_file, std::move(buffer));
     }
-    buffer.resize(m_roomUsed);
-    m_file.readings = std::move(buffer);
-    m_room = {};
 }
 
 std::size_t RecordingParser::ReadingCount() const {
-    return m_room.data() != nullptr ? m_roomUsed : m_file.readings.size();
-}
-
-void RecordingParser::LeaveRoom() {
-    m_file.readings.assign(m_room.begin(),
-                           m_room.begin() + static_cast<std::ptrdiff_t>(m_roomUsed));
-    m_room = {};
-}
-
-void RecordingParser::PutReading(const Reading& reading) {
-    if (m_room.data() != nullptr) {
-        if (m_roomUsed < m_room.size()) {
-            m_room[m_roomUsed++] = reading;
-            return;
-        }
-        LeaveRoom();
-    }
-    m_file.readings.push_back(reading);
-}
-
-std::span<Reading> RecordingParser::FreeRoom(std::size_t bytes) {
-    if (m_room.data() != nullptr) {
-        return m_room.subspan(m_roomUsed);
-    }
-    Readings& readings = m_file.readings;
-    const std::size_t size = readings.size();
-    readings.resize(size + bytes / kShortestReadingLine + 1);
-    return std::span(readings).subspan(size);
-}
-
-void RecordingParser::Wrote(std::size_t count, std::span<Reading> room) {
-    if (m_room.data() != nullptr) {
-        m_roomUsed += count;
-    } else {
-        m_file.readings.resize(m_file.readings.size() - room.size() + count);
-    }
-}
-
-void RecordingParser::KeepTotalsOnly() {
-    m_totalsOnly = true;
+    return std::visit([&](const auto& kept) { return kept.Count(m_file); }, m_kept);
 }
 
 void RecordingParser::DropRecordings(const RecordingDone& done, bool open) {
-    if (!m_totalsOnly || m_startedInside) {
+    auto* totals = std::get_if<KeptTotals>(&m_kept);
+    if (totals == nullptr || m_startedInside) {
         return;
     }
-    const std::size_t count = m_file.recordings.size() - (m_inRecording && !open ? 1 : 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        done(++m_recordingsDropped, m_file.recordings[i], m_file.totals[i]);
-    }
-    const auto dropped = static_cast<std::ptrdiff_t>(count);
-    m_file.recordings.erase(m_file.recordings.begin(), m_file.recordings.begin() + dropped);
-    m_file.totals.erase(m_file.totals.begin(), m_file.totals.begin() + dropped);
+    totals->Drop(m_file, m_file.recordings.size() - (m_inRecording && !open ? 1 : 0), done);
 }
 
 void RecordingParser::Feed(std::string_view bytes) {
@@ -185,119 +116,55 @@ void RecordingParser::Finish() {
 
 // Inline: it runs for nearly every line.
 inline bool RecordingParser::AddReading(const ReadingLine& reading) {
-    std::int64_t dayStart = m_dayStart;
-    const std::int32_t step = reading.secondOfDay - m_lastSecondOfDay;
-    const bool setBack = m_anyReading && !m_firstOfRecording && ClockSetBackAnHour(step);
-    if (m_anyReading && NextDay(step, m_firstOfRecording)) {
-        dayStart += kSecondsPerDay;
-    } else if (setBack) {
-        dayStart += kSecondsPerHour;
-    }
-    std::int64_t seconds = dayStart + reading.secondOfDay;
-    if (seconds > kLastSecond) {
+    const bool first = !m_timeline.Any();
+    const std::optional<Timeline::Place> place =
+        m_timeline.Next(reading.secondOfDay, m_firstOfRecording, Zone());
+    if (!place) {
         return false;
     }
-    if (!m_anyReading) {
+    if (first) {
         m_firstSecondOfDay = reading.secondOfDay;
         m_firstAfterHeader = m_anyHeader;
     }
-    // The reading before, on the timeline and on the wall clock.
-    const std::int64_t before = m_dayStart + m_lastSecondOfDay;
-    const std::int64_t wallBefore = before + m_clockShift;
-    if (setBack) {
-        ClockSetBack();
-    }
-    // Totals, which keep no readings to bridge later, as BridgeSkippedHours
-    // would bridge the readings.
-    if (m_totalsOnly && m_zone && m_anyReading && !m_firstOfRecording) {
-        const std::int32_t skipped = SkippedSeconds(
-            *m_zone, wallBefore * 1000, (seconds + m_clockShift) * 1000, (seconds - before) * 1000);
-        seconds -= skipped;
-        dayStart -= skipped;
-        m_clockShift += skipped;
-    }
-    m_dayStart = dayStart;
-    m_anyReading = true;
-    m_lastSecondOfDay = reading.secondOfDay;
-    Recording& recording = m_file.recordings.back();
-    if (m_totalsOnly) {
-        RecordingTotals& totals = m_file.totals.back();
-        if (recording.readingCount == 0) {
-            totals.firstClockShift = m_clockShift;
-        }
-        totals.Add(recording.readingCount, seconds * 1000, reading.milliCelsius);
-    } else {
-        PutReading({seconds * 1000, reading.milliCelsius, reading.milliOhms});
-    }
+    std::visit(
+        [&](auto& kept) {
+            if (place->clockShifted) {
+                kept.ClockShifted(m_file, m_timeline.ClockShift());
+            }
+            kept.Put(m_file, place->second, reading, m_timeline.ClockShift());
+        },
+        m_kept);
     m_firstOfRecording = false;
-    ++recording.readingCount;
+    ++m_file.recordings.back().readingCount;
     return true;
 }
 
-void RecordingParser::ClockSetBack() {
-    m_clockShift -= kSecondsPerHour;
-    m_file.clockShifts.push_back({ReadingCount(), m_clockShift});
-}
-
-template <bool kTotalsOnly>
-const char* RecordingParser::ReadRun(const char* p, const char* const end) {
+template <class Kept>
+const char* RecordingParser::ReadRun(Kept& kept, const char* p, const char* const end) {
     // Copies, so that they stay in registers while the readings are written.
     const ReadingShape shape = m_shape;
-    std::int32_t lastSecondOfDay = m_lastSecondOfDay;
-    std::int64_t dayStart = m_dayStart;
-    Recording& recording = m_file.recordings.back();
-    std::size_t count = recording.readingCount;
-    RecordingTotals totals = kTotalsOnly ? m_file.totals.back() : RecordingTotals{};
-    const std::span<Reading> room =
-        kTotalsOnly ? std::span<Reading>() : FreeRoom(static_cast<std::size_t>(end - p));
-    Reading* const roomStart = room.data();
-    Reading* out = roomStart;
-    Reading* const roomEnd = out + room.size();
-    // Totals are bridged over a skipped hour as they come: AddReading looks at
-    // each new hour of the clock, where the offset from UTC may change.
-    const bool bridging = kTotalsOnly && m_zone.has_value();
+    Timeline timeline = m_timeline;
+    LocalTimestamp* const zone = Zone();
+    typename Kept::Run run = kept.StartRun(m_file, static_cast<std::size_t>(end - p));
+    ReadingShape::LastTime last;
     ReadingLine reading;
     const char* next = nullptr;
-    while ((kTotalsOnly || out != roomEnd) && (next = shape.Scan(p, end, reading)) != nullptr) {
-        std::int64_t start = dayStart;
-        const std::int32_t step = reading.secondOfDay - lastSecondOfDay;
-        if (bridging && (step < 0 || reading.secondOfDay / kSecondsPerHour !=
-                                         lastSecondOfDay / kSecondsPerHour)) {
+    while (!run.Full() && (next = shape.Scan(p, end, reading, last)) != nullptr) {
+        const std::optional<Timeline::Place> place =
+            timeline.Next(reading.secondOfDay, false, zone);
+        if (!place) {
             break;
         }
-        if (step < 0) {
-            // A clock set back is rare: AddReading takes it.
-            if (ClockSetBackAnHour(step)) {
-                break;
-            }
-            if (NextDay(step, false)) {
-                start += kSecondsPerDay;
-            }
+        if (place->clockShifted) {
+            run.ClockShifted(m_file, timeline.ClockShift());
         }
-        const std::int64_t seconds = start + reading.secondOfDay;
-        if (seconds > kLastSecond) {
-            break;
-        }
-        dayStart = start;
-        lastSecondOfDay = reading.secondOfDay;
-        if constexpr (kTotalsOnly) {
-            totals.Add(count, seconds * 1000, reading.milliCelsius);
-        } else {
-            *out++ = {seconds * 1000, reading.milliCelsius, reading.milliOhms};
-        }
-        ++count;
+        run.Put(place->second, reading, timeline.ClockShift());
         p = next;
     }
-    if constexpr (!kTotalsOnly) {
-        Wrote(static_cast<std::size_t>(out - roomStart), room);
-    }
-    m_line += count - recording.readingCount;
-    recording.readingCount = count;
-    m_lastSecondOfDay = lastSecondOfDay;
-    m_dayStart = dayStart;
-    if constexpr (kTotalsOnly) {
-        m_file.totals.back() = totals;
-    }
+    const std::size_t count = kept.EndRun(m_file, run);
+    m_line += count;
+    m_file.recordings.back().readingCount += count;
+    m_timeline = timeline;
     return p;
 }
 
@@ -308,8 +175,8 @@ void RecordingParser::ParseLines(std::string_view bytes) {
     while (p < end) {
         // Nearly every line is a reading inside a recording, of the shape of the
         // one before.
-        if (m_inRecording && m_anyReading && !m_firstOfRecording) {
-            p = m_totalsOnly ? ReadRun<true>(p, end) : ReadRun<false>(p, end);
+        if (m_inRecording && m_timeline.Any() && !m_firstOfRecording) {
+            p = std::visit([&](auto& kept) { return ReadRun(kept, p, end); }, m_kept);
         }
         if (p == end) {
             break;
@@ -391,9 +258,7 @@ void RecordingParser::AddHeader() {
         AddProblem(ProblemKind::HeaderBeforeEnd, kHeaderText);
     }
     m_file.recordings.push_back({m_line, ReadingCount(), 0, 0});
-    if (m_totalsOnly) {
-        m_file.totals.emplace_back();
-    }
+    std::visit([&](auto& kept) { kept.BeginRecording(m_file); }, m_kept);
     m_inRecording = true;
     m_firstOfRecording = true;
 }
@@ -412,100 +277,59 @@ void RecordingParser::AddProblem(ProblemKind kind, std::string_view text) {
         ++m_file.problemsNotKept;
         return;
     }
-    // Bytes that would upset a terminal or a list show as '?'.
-    std::string excerpt(text.substr(0, kExcerptLength));
-    for (char& c : excerpt) {
-        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') {
-            c = '?';
-        }
-    }
-    m_file.problems.push_back({m_line, kind, std::move(excerpt)});
+    m_file.problems.push_back({m_line, kind, Excerpt(text, kExcerptLength)});
 }
 
 void RecordingParser::StartInsideRecording() {
     m_file.recordings.push_back({});
-    if (m_totalsOnly) {
-        m_file.totals.emplace_back();
-    }
+    std::visit([&](auto& kept) { kept.BeginRecording(m_file); }, m_kept);
     m_inRecording = true;
     m_startedInside = true;
     m_atFileStart = false;
 }
 
 bool RecordingParser::Join(RecordingParser&& next) {
+    // Pieces are read without the date: the hour skipped in spring is bridged
+    // once the readings are joined.
     if (!m_inRecording || !m_unfinishedLine.empty() || m_skippingLongLine ||
-        !next.m_startedInside || m_totalsOnly != next.m_totalsOnly) {
+        !next.m_startedInside || m_kept.index() != next.m_kept.index() || m_zone || next.m_zone) {
         return false;
     }
-    // Where next's first day starts, by the rule its first reading's place
-    // calls for.
-    std::int64_t dayStart = m_dayStart;
-    bool setBack = false;
-    if (m_anyReading && next.m_anyReading) {
-        const std::int32_t step = next.m_firstSecondOfDay - m_lastSecondOfDay;
-        const bool newRecording = next.m_firstAfterHeader || m_firstOfRecording;
-        if (NextDay(step, newRecording)) {
-            dayStart += kSecondsPerDay;
-        } else if (!newRecording && ClockSetBackAnHour(step)) {
-            dayStart += kSecondsPerHour;
-            setBack = true;
+    // Next's first reading is placed after this parser's last by the rules
+    // its place calls for; its other readings follow it as next placed them.
+    Timeline timeline = m_timeline;
+    std::int64_t shift = 0;
+    bool clockShifted = false;
+    if (next.m_timeline.Any()) {
+        const std::optional<Timeline::Place> place = timeline.Next(
+            next.m_firstSecondOfDay, next.m_firstAfterHeader || m_firstOfRecording, nullptr);
+        if (!place) {
+            return false;
         }
+        shift = place->second - next.m_firstSecondOfDay;
+        clockShifted = place->clockShifted;
+    }
+    const std::int32_t clockShift = timeline.ClockShift();
+    if (!timeline.Continue(next.m_timeline, shift)) {
+        return false;
     }
     RecordingFile& joined = next.m_file;
-    const std::int64_t shift = dayStart * 1000;
-    const std::int32_t clockShift = m_clockShift - (setBack ? kSecondsPerHour : 0);
     const std::size_t lines = m_line;
     const std::size_t readingsBefore = ReadingCount();
-    if (setBack) {
-        ClockSetBack();
-    }
-    for (const UtcOffsetFrom& change : joined.clockShifts) {
-        m_file.clockShifts.push_back(
-            {change.firstReading + readingsBefore, change.seconds + clockShift});
-    }
-    const std::span<const Reading> more =
-        next.m_room.data() != nullptr ? std::span<const Reading>(next.m_room.first(next.m_roomUsed))
-                                      : std::span<const Reading>(joined.readings);
-    const auto shiftedReading = [&](const Reading& reading) {
-        return Reading{reading.Milliseconds() + shift, reading.milliCelsius, reading.milliOhms};
-    };
-    if (m_room.data() != nullptr && next.m_room.data() == m_room.data() + m_room.size()) {
-        // Next's room follows this one in the same buffer: its readings move
-        // down to follow these, and its room becomes part of this one. The
-        // readings are moved in order, each to a place at or before its own.
-        Reading* to = m_room.data() + m_roomUsed;
-        for (const Reading& reading : more) {
-            *to++ = shiftedReading(reading);
-        }
-        m_room = std::span(m_room.data(), m_room.size() + next.m_room.size());
-        m_roomUsed += more.size();
-    } else {
-        if (m_room.data() != nullptr) {
-            LeaveRoom();
-        }
-        m_file.readings.reserve(m_file.readings.size() + more.size());
-        for (const Reading& reading : more) {
-            m_file.readings.push_back(shiftedReading(reading));
-        }
-    }
-    for (RecordingTotals& totals : joined.totals) {
-        totals.firstMilliseconds += shift;
-        totals.lastMilliseconds += shift;
-        totals.firstClockShift += clockShift;
-    }
+    std::visit(
+        [&](auto& kept) {
+            if (clockShifted) {
+                kept.ClockShifted(m_file, clockShift);
+            }
+            for (const UtcOffsetFrom& change : joined.clockShifts) {
+                m_file.clockShifts.push_back(
+                    {change.firstReading + readingsBefore, change.seconds + clockShift});
+            }
+            kept.Append(m_file, std::get<std::decay_t<decltype(kept)>>(next.m_kept), joined,
+                        shift * 1000, clockShift);
+        },
+        m_kept);
     const Recording& continued = joined.recordings.front();
-    if (m_totalsOnly && continued.readingCount > 0) {
-        const RecordingTotals& more = joined.totals.front();
-        RecordingTotals& totals = m_file.totals.back();
-        if (m_file.recordings.back().readingCount == 0) {
-            totals = more;
-        } else {
-            totals.lastMilliseconds = more.lastMilliseconds;
-            totals.minMilliCelsius = std::min(totals.minMilliCelsius, more.minMilliCelsius);
-            totals.maxMilliCelsius = std::max(totals.maxMilliCelsius, more.maxMilliCelsius);
-            totals.sumMilliCelsius += more.sumMilliCelsius;
-        }
-    }
     m_file.recordings.back().readingCount += continued.readingCount;
     if (continued.Ended()) {
         m_file.recordings.back().endLine = continued.endLine + lines;
@@ -516,9 +340,6 @@ bool RecordingParser::Join(RecordingParser&& next) {
         recording.firstReading += readingsBefore;
         recording.endLine += recording.Ended() ? lines : 0;
         m_file.recordings.push_back(recording);
-        if (m_totalsOnly) {
-            m_file.totals.push_back(joined.totals[i]);
-        }
     }
     for (Problem& problem : joined.problems) {
         if (m_file.problems.size() == kMostProblemsKept) {
@@ -534,15 +355,10 @@ bool RecordingParser::Join(RecordingParser&& next) {
     m_unfinishedLine = std::move(next.m_unfinishedLine);
     m_skippingLongLine = next.m_skippingLongLine;
     m_inRecording = next.m_inRecording;
-    if (next.m_anyHeader || next.m_anyReading) {
+    if (next.m_anyHeader || next.m_timeline.Any()) {
         m_firstOfRecording = next.m_firstOfRecording;
     }
-    if (next.m_anyReading) {
-        m_lastSecondOfDay = next.m_lastSecondOfDay;
-        m_anyReading = true;
-    }
-    m_dayStart = dayStart + next.m_dayStart;
-    m_clockShift = clockShift + next.m_clockShift;
+    m_timeline = timeline;
     m_anyHeader = m_anyHeader || next.m_anyHeader;
     return true;
 }
@@ -551,59 +367,48 @@ void RecordingParser::KnowFirstDate(std::optional<std::int64_t> firstDate) {
     if (firstDate == m_firstDate) {
         return;
     }
-    for (auto bridge = m_bridges.rbegin(); bridge != m_bridges.rend(); ++bridge) {
-        ShiftFrom(*bridge, -1);
-    }
-    m_bridges.clear();
-    m_bridgedUpTo = 0;
     m_firstDate = firstDate;
     m_zone.reset();
     if (firstDate) {
         m_zone.emplace(*firstDate);
     }
-    BridgeSkippedHours();
+    PlaceAnew();
 }
 
-void RecordingParser::BridgeSkippedHours() {
-    // Readings still in a shared room are bridged once they are the file's own.
-    if (!m_zone || m_totalsOnly || m_room.data() != nullptr) {
+void RecordingParser::PlaceAnew() {
+    auto* kept = std::get_if<KeptReadings>(&m_kept);
+    if (kept == nullptr) {
         return;
     }
+    const std::span<Reading> readings = kept->Kept(m_file);
+    // Each reading's time of day, from its wall clock as placed before.
+    const std::vector<UtcOffsetFrom> shifts = std::move(m_file.clockShifts);
+    m_file.clockShifts.clear();
+    auto nextShift = shifts.begin();
+    std::int32_t shiftBefore = 0;
+    Timeline timeline;
+    LocalTimestamp* const zone = Zone();
     for (const Recording& recording : m_file.recordings) {
         const std::size_t end = recording.firstReading + recording.readingCount;
-        for (std::size_t i = std::max(m_bridgedUpTo, recording.firstReading + 1); i < end; ++i) {
-            const std::int32_t step = SkippedSeconds(
-                *m_zone, m_file.WallClockOf(i - 1), m_file.WallClockOf(i),
-                m_file.readings[i].Milliseconds() - m_file.readings[i - 1].Milliseconds());
-            if (step > 0) {
-                m_bridges.push_back({i, step});
-                ShiftFrom(m_bridges.back(), 1);
+        for (std::size_t i = recording.firstReading; i < end; ++i) {
+            for (; nextShift != shifts.end() && nextShift->firstReading <= i; ++nextShift) {
+                shiftBefore = nextShift->seconds;
             }
+            Reading& reading = readings[i];
+            const std::int64_t wall = reading.Milliseconds() / 1000 + shiftBefore;
+            const auto secondOfDay = static_cast<std::int32_t>(wall % kSecondsPerDay);
+            const std::optional<Timeline::Place> place =
+                timeline.Next(secondOfDay, i == recording.firstReading, zone);
+            // Beyond what a reading holds only by an hour no longer skipped:
+            // left where it was.
+            if (!place) {
+                continue;
+            }
+            if (place->clockShifted) {
+                m_file.clockShifts.push_back({i, timeline.ClockShift()});
+            }
+            reading = Reading(place->second * 1000, reading.milliCelsius, reading.milliOhms);
         }
     }
-    m_bridgedUpTo = m_file.readings.size();
-}
-
-void RecordingParser::ShiftFrom(const Bridge& bridge, std::int32_t sign) {
-    const std::int32_t step = sign * bridge.step;
-    for (std::size_t i = bridge.reading; i < m_file.readings.size(); ++i) {
-        Reading& reading = m_file.readings[i];
-        reading = Reading(reading.Milliseconds() - std::int64_t{step} * 1000, reading.milliCelsius,
-                          reading.milliOhms);
-    }
-    std::vector<UtcOffsetFrom>& shifts = m_file.clockShifts;
-    auto at = std::lower_bound(shifts.begin(), shifts.end(), bridge.reading,
-                               [](const UtcOffsetFrom& shift, std::size_t reading) {
-                                   return shift.firstReading < reading;
-                               });
-    if (sign > 0) {
-        at = shifts.insert(at, {bridge.reading, m_file.ClockShiftOf(bridge.reading)});
-    } else {
-        at = shifts.erase(at);
-    }
-    for (; at != shifts.end(); ++at) {
-        at->seconds += step;
-    }
-    m_dayStart -= step;
-    m_clockShift += step;
+    m_timeline = timeline;
 }

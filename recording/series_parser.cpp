@@ -35,11 +35,7 @@ void SeriesParser::Decide(bool final) {
     if (format == SeriesFormat::DailyCsv) {
         m_parser.emplace<LoggerCsvParser>();
     } else {
-        RecordingParser& reader = m_parser.emplace<RecordingParser>();
-        if (m_totalsOnly) {
-            reader.KeepTotalsOnly();
-        }
-        reader.KnowFirstDate(m_givenDate);
+        m_parser.emplace<RecordingParser>(ReaderKeeps()).KnowFirstDate(m_givenDate);
     }
     File().files = std::move(files);
     Feed(start);
@@ -48,7 +44,8 @@ void SeriesParser::Decide(bool final) {
 void SeriesParser::KeepTotalsOnly() {
     m_totalsOnly = true;
     if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
-        reader->KeepTotalsOnly();
+        *reader = RecordingParser(ReaderKeeps());
+        reader->KnowFirstDate(m_givenDate);
     }
 }
 
@@ -88,9 +85,6 @@ void SeriesParser::Feed(std::string_view bytes) {
             }
         },
         m_parser);
-    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
-        reader->BridgeSkippedHours();
-    }
 }
 
 void SeriesParser::KnowFirstDate(std::optional<std::int64_t> firstDate) {
@@ -109,9 +103,6 @@ void SeriesParser::Finish() {
             }
         },
         m_parser);
-    if (auto* reader = std::get_if<RecordingParser>(&m_parser)) {
-        reader->BridgeSkippedHours();
-    }
 }
 
 void SeriesParser::BeginFile(std::string name) {

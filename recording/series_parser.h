@@ -62,6 +62,9 @@ private:
 
     // Chooses the format once the start shows it, or for good when final.
     void Decide(bool final);
+    RecordingParser::Keeps ReaderKeeps() const {
+        return m_totalsOnly ? RecordingParser::Keeps::Totals : RecordingParser::Keeps::Readings;
+    }
 
     std::variant<Undecided, RecordingParser, LoggerCsvParser> m_parser;
     bool m_totalsOnly = false;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <charconv>
-#include <random>
 #include <utility>
 
 namespace {
@@ -46,12 +45,16 @@ std::optional<FaultPlan> ParseFault(std::string_view spec, std::uint64_t atComma
 }
 
 std::string Noise(std::size_t length, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
+    // xorshift64*: a megabyte of it in a moment, even in a build without
+    // optimisation, so that a flood begins when its command comes.
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
     std::string noise;
     noise.reserve(length);
     while (noise.size() < length) {
-        const auto next = static_cast<std::uint8_t>(byte(random));
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        const auto next = static_cast<std::uint8_t>((state * 0x2545F4914F6CDD1DULL) >> 56);
         if (next != kXonChar && next != kXoffChar) {
             noise += static_cast<char>(next);
         }

@@ -4,8 +4,10 @@
 // test holds a program's record against. One event a line, times in
 // microseconds since 1970 on the wall clock that programs date records by:
 //   command N T                          measure command N came
-//   reading N FIRST LAST CELSIUS OHMS    a reading's reply; its first and last
-//                                        byte written; its values as sent
+//   reading N FIRST LAST CELSIUS OHMS [buried]
+//                                        a reading's reply; its first and last
+//                                        byte written; its values as sent;
+//                                        buried: written amid a flood
 //   odd N FIRST LAST                     a reply that holds no reading
 //   noise FIRST LAST LENGTH
 //   unanswered N T                       command N goes unanswered

@@ -212,14 +212,19 @@ bool TerminalInstrument::Write(const Piece& piece, std::optional<std::int64_t>& 
         m_log.Event("fault-begins " + std::to_string(firstByte));
     }
     if (piece.paced) {
-        for (char byte : piece.bytes) {
-            if (!WriteAll(&byte, 1)) {
+        // Each byte at its time on the line, as a UART sends them: a late wake-up
+        // sends the bytes due meanwhile at once rather than pushing back the rest.
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < piece.bytes.size(); ++i) {
+            std::this_thread::sleep_until(start + static_cast<long>(i) * kByteTime);
+            if (!WriteAll(&piece.bytes[i], 1)) {
                 return false;
             }
-            std::this_thread::sleep_for(kByteTime);
         }
+        std::this_thread::sleep_until(start + static_cast<long>(piece.bytes.size()) * kByteTime);
     } else {
-        // Commands that come meanwhile are answered in between.
+        // Commands that come meanwhile are answered in between, buried in it.
+        m_flooding = true;
         for (std::size_t done = 0; done < piece.bytes.size(); done += kFloodChunk) {
             const std::size_t count = std::min(kFloodChunk, piece.bytes.size() - done);
             if (!WriteAll(piece.bytes.data() + done, count) || !ServeInput(0) ||
@@ -227,6 +232,7 @@ bool TerminalInstrument::Write(const Piece& piece, std::optional<std::int64_t>& 
                 return false;
             }
         }
+        m_flooding = false;
     }
     if (piece.kind == Piece::Kind::ReplyStart) {
         replyStart = firstByte;

@@ -73,4 +73,6 @@ private:
     std::multimap<Clock::time_point, Answer> m_due;
     std::optional<Answer> m_held;
     bool m_goneAway = false;
+    // Garbage is being written faster than any serial line carries it.
+    bool m_flooding = false;
 };

@@ -4,34 +4,6 @@
 #include "viewer/time_axis.h"
 #include "viewer/window_texts.h"
 
-#include <charconv>
-#include <chrono>
-
-std::optional<std::int64_t> DateOfText(const std::string& text) {
-    const auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
-        int value = 0;
-        const char* end = text.data() + at + length;
-        const auto [stop, error] = std::from_chars(text.data() + at, end, value);
-        return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
-    };
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
-    }
-    const auto year = number(0, 4);
-    const auto month = number(5, 2);
-    const auto day = number(8, 2);
-    if (!year || !month || !day || *month < 1 || *day < 1) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date{std::chrono::year(*year),
-                                           std::chrono::month(static_cast<unsigned>(*month)),
-                                           std::chrono::day(static_cast<unsigned>(*day))};
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return std::chrono::sys_days(date).time_since_epoch().count();
-}
-
 std::int64_t DateQuestion::FirstDateFor(std::int64_t date) const {
     return ::FirstDateFor(date, startSecond);
 }

@@ -25,9 +25,6 @@ struct DateQuestion {
     std::int64_t FirstDateFor(std::int64_t date) const;
 };
 
-// Days since 1970-01-01 of a date written YYYY-MM-DD, as a user gives it.
-std::optional<std::int64_t> DateOfText(const std::string& text);
-
 // The question to ask, or why there is none. rowsDated: the rows carry their
 // own dates; firstDate: the one the user gave before; modifiedDate: the local
 // date the file was last written on.

@@ -38,6 +38,19 @@ bool ExportProgress::Wait() {
         // Busy: nothing tells how long.
         m_dialog.setRange(0, 0);
     }
+    Moment();
+    return !m_dialog.wasCanceled();
+}
+
+bool ExportProgress::Working(std::size_t done, std::size_t total) {
+    if (total > 0) {
+        m_dialog.setValue(static_cast<int>(done * LoadProgress::kScale / total));
+    }
+    Moment();
+    return !m_dialog.wasCanceled();
+}
+
+void ExportProgress::Moment() {
     // Shown, as the rows' progress is, once the export has taken a while.
     if (!m_dialog.isVisible() && m_started.elapsed() >= LoadProgress::kShowAfter.count()) {
         m_dialog.show();
@@ -48,5 +61,4 @@ bool ExportProgress::Wait() {
     // Until the dialog shows, and with it keeps the window from input, the
     // user's input waits: it could start another export, or open another file.
     moment.exec(m_dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    return !m_dialog.wasCanceled();
 }

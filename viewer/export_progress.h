@@ -23,8 +23,14 @@ public:
     bool Wrote(std::size_t done, std::size_t total);
     // A moment of the event loop while the target takes nothing; false once cancelled.
     bool Wait();
+    // A moment of the event loop while the export is made in another thread,
+    // done of total rows so far; false once cancelled.
+    bool Working(std::size_t done, std::size_t total);
 
 private:
+    // Runs the event loop for a step, or until cancelled.
+    void Moment();
+
     QProgressDialog m_dialog;
     QString m_target;
     bool m_waiting = false;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 
 // What the viewer asks of the system about a file by its name, as each
 // platform tells it.
@@ -24,7 +23,3 @@ struct FileState {
 // Of a regular file; none when the name leads to none.
 std::optional<FileState> StateOf(const std::filesystem::path& path);
 bool IsFolderPath(const std::filesystem::path& path);
-
-// A word of the command line as the name of a file: on Linux the bytes as they
-// are, on Windows the system's UTF-16 name of the UTF-8 word.
-std::filesystem::path PathOfArgument(const std::string& argument);

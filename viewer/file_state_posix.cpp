@@ -16,7 +16,3 @@ bool IsFolderPath(const std::filesystem::path& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
-
-std::filesystem::path PathOfArgument(const std::string& argument) {
-    return argument;
-}

@@ -13,11 +13,19 @@ LoadProgress::LoadProgress(QWidget* parent) : QWidget(parent) {
         Finish();
         emit cancelled();
     });
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(kShowAfter);
+    connect(&m_showTimer, &QTimer::timeout, this, [this] {
+        if (m_started.isValid()) {
+            show();
+        }
+    });
     hide();
 }
 
 void LoadProgress::Start() {
     m_started.start();
+    m_showTimer.start();
     m_bar->setValue(0);
     hide();
 }
@@ -34,5 +42,6 @@ void LoadProgress::SetPermille(int permille) {
 
 void LoadProgress::Finish() {
     m_started.invalidate();
+    m_showTimer.stop();
     hide();
 }

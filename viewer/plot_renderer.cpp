@@ -1,5 +1,7 @@
 #include "viewer/plot_renderer.h"
 
+#include "viewer/line_clipping.h"
+
 #include <QFontMetrics>
 #include <QLineF>
 #include <string_view>
@@ -25,7 +27,10 @@ void DrawLines(QPainter& painter, const std::vector<PlotFrame::Line>& lines, con
         qtLines.emplace_back(line.x0, line.y0, line.x1, line.y1);
     }
     painter.setPen(pen);
-    painter.drawLines(qtLines.data(), static_cast<int>(qtLines.size()));
+    // Cut at the plot's frame: not every paint engine clips (the SVG generator does not).
+    const std::vector<QLineF> inside =
+        painter.hasClipping() ? ClippedLines(qtLines, painter.clipBoundingRect()) : qtLines;
+    painter.drawLines(inside.data(), static_cast<int>(inside.size()));
 }
 
 void DrawAxes(QPainter& painter, const PlotFrame& frame) {

@@ -120,28 +120,8 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const PlotView& view = View();
     PlotRenderer::Paint(painter, rect(), view.Data(), view.Range());
+    PaintCursors(painter);
     const QRect area = Area();
-    if (view.Data().file != nullptr) {
-        const PlotFrame frame = view.Frame();
-        for (std::size_t i = 0; i < view.Cursors().size(); ++i) {
-            if (const std::optional<ReadingPlace>& cursor = view.Cursors()[i]) {
-                const double x = frame.X(*cursor);
-                painter.setPen(QPen(QtColor(PlotColors::kCursor), 1.5));
-                painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-                // At the foot of the line, clear of the cursors' box at the top.
-                painter.drawText(QPointF(x + 4, area.bottom() - 4), PlotView::CursorName(i));
-            }
-        }
-    }
-    const QString cursors = CursorsText();
-    if (!cursors.isEmpty()) {
-        const QRect box = CursorBox();
-        painter.setPen(QtColor(PlotColors::kCursor));
-        painter.setBrush(kBoxColor);
-        painter.drawRect(box);
-        painter.setPen(Qt::black);
-        painter.drawText(box.adjusted(5, 3, -5, -3), Qt::AlignLeft, cursors);
-    }
     if (!view.Statistics().empty()) {
         painter.setPen(QtColor(PlotColors::kCrossHair));
         // Above the plot, between the titles of its two axes.
@@ -165,6 +145,36 @@ void PlotWidget::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::black);
         painter.drawText(box, Qt::AlignCenter, text);
     }
+}
+
+void PlotWidget::PaintCursors(QPainter& painter) const {
+    const PlotView& view = View();
+    const QRect area = Area();
+    painter.save();
+    if (view.Data().file != nullptr) {
+        const PlotFrame frame = view.Frame();
+        for (std::size_t i = 0; i < view.Cursors().size(); ++i) {
+            // A cursor out of view is not drawn over the axes.
+            const std::optional<ReadingPlace>& cursor = view.Cursors()[i];
+            const double x = cursor ? frame.X(*cursor) : -1;
+            if (x >= area.left() && x <= area.right()) {
+                painter.setPen(QPen(QtColor(PlotColors::kCursor), 1.5));
+                painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                // At the foot of the line, clear of the cursors' box at the top.
+                painter.drawText(QPointF(x + 4, area.bottom() - 4), PlotView::CursorName(i));
+            }
+        }
+    }
+    const QString cursors = CursorsText();
+    if (!cursors.isEmpty()) {
+        const QRect box = CursorBox();
+        painter.setPen(QtColor(PlotColors::kCursor));
+        painter.setBrush(kBoxColor);
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(box.adjusted(5, 3, -5, -3), Qt::AlignLeft, cursors);
+    }
+    painter.restore();
 }
 
 void PlotWidget::wheelEvent(QWheelEvent* event) {

@@ -32,6 +32,9 @@ public:
     const std::array<std::optional<ReadingPlace>, 2>& Cursors() const { return m_view.Cursors(); }
     QString CursorsText() const { return QString::fromStdString(m_view.CursorsText()); }
     QString Statistics() const { return QString::fromStdString(m_view.Statistics()); }
+    // The cursors and the box of their figures, as the plot shows them on a
+    // painter of the plot's size.
+    void PaintCursors(QPainter& painter) const;
     // Where the box of the cursors' figures is; empty without cursors. A drag
     // with the left button moves it off the curves it covers.
     QRect CursorBox() const;

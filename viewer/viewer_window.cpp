@@ -1,8 +1,13 @@
 #include "viewer/viewer_window.h"
 
+#include "commands/command_arguments.h"
+#include "commands/command_help.h"
+#include "commands/recording_export.h"
 #include "recording/csv_export.h"
 #include "viewer/date_dialog.h"
 #include "viewer/date_question.h"
+#include "viewer/documents_folder.h"
+#include "viewer/export_path.h"
 #include "viewer/export_progress.h"
 #include "viewer/file_name.h"
 #include "viewer/recording_texts.h"
@@ -10,16 +15,24 @@
 #include "viewer/window_texts.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSvgGenerator>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 
 namespace {
 
@@ -29,8 +42,15 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string Name(const std::filesystem::path& path) {
-    return DisplayName(path).toStdString();
+// The full path of a file as the system names it, for the eye.
+std::string FullName(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return DisplayName(error ? path : full.lexically_normal()).toStdString();
+}
+
+QString Reason(const std::string& reason) {
+    return QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size()));
 }
 
 } // namespace
@@ -69,8 +89,8 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
     connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
     connect(m_source, &RecordingSource::fileGone, this, [this](bool gone) {
-        m_followState->setText(Text(gone ? DeletedText(Name(m_source->Path()))
-                                         : FollowingText(Name(m_source->Path()))));
+        m_followState->setText(Text(gone ? DeletedText(FullName(m_source->Path()))
+                                         : FollowingText(FullName(m_source->Path()))));
     });
     connect(m_loadProgress, &LoadProgress::cancelled, this, [this] {
         m_source->CancelLoading();
@@ -83,12 +103,32 @@ void ViewerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseFile);
     file->addAction(tr("Open a &folder of daily files..."), this, &ViewerWindow::ChooseFolder);
+    QMenu* recent = file->addMenu(tr("Open &recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { ShowRecentFiles(recent); });
+    file->addAction(tr("Open the reader's &data file"), this,
+                    [this] { OpenReaderFile(ReaderDataFile()); });
+    file->addAction(tr("Open the &simulated instrument's data file"), this,
+                    [this] { OpenReaderFile(SimulatedDataFile()); });
     file->addSeparator();
     file->addAction(tr("Export recordings as &CSV..."), this, [this] {
         ChooseCsvExport(tr("Export recordings as CSV"), &ViewerWindow::ExportCsv);
     });
     file->addAction(tr("Export &visible range as CSV..."), this, [this] {
         ChooseCsvExport(tr("Export visible range as CSV"), &ViewerWindow::ExportVisibleCsv);
+    });
+    file->addAction(tr("Export recordings as E&xcel workbook..."), this, [this] {
+        ChooseExport(tr("Export recordings as Excel workbook"), {tr("Excel workbooks (*.xlsx)")},
+                     QStringLiteral("xlsx"),
+                     [this](const QString& path, qsizetype, QString* reason) {
+                         return ExportWorkbook(path, reason);
+                     });
+    });
+    file->addAction(tr("Export visible range as Excel &workbook..."), this, [this] {
+        ChooseExport(tr("Export visible range as Excel workbook"), {tr("Excel workbooks (*.xlsx)")},
+                     QStringLiteral("xlsx"),
+                     [this](const QString& path, qsizetype, QString* reason) {
+                         return ExportVisibleWorkbook(path, reason);
+                     });
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
         ChooseExport(tr("Export plot as PNG"), {kPngImages}, QStringLiteral("png"),
@@ -129,10 +169,55 @@ void ViewerWindow::BuildMenus() {
     });
     view->addAction(tr("&Reset zoom"), QKeySequence(Qt::CTRL | Qt::Key_0), m_plot,
                     &PlotWidget::ResetZoom);
+    BuildHelpMenu();
+}
+
+void ViewerWindow::BuildHelpMenu() {
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&User's guide"), QKeySequence::HelpContents, this, [this] {
+        const QString guide = QStringLiteral(VIEWER_GUIDE);
+        if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
+            QMessageBox::information(
+                this, tr("User's guide"),
+                tr("The user's guide is %1; the manual page is teskvarnol-viewer(1): man "
+                   "teskvarnol-viewer.")
+                    .arg(guide));
+        }
+    });
+    help->addAction(tr("&Command line..."), this, [this] {
+        QDialog dialog(this);
+        dialog.setWindowTitle(tr("Command line"));
+        auto* text = new QPlainTextEdit(QString::fromStdString(HelpText(kViewerProgram)));
+        text->setReadOnly(true);
+        // Laid out in columns, as a terminal shows it.
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        const QFontMetrics metrics(text->font());
+        text->setMinimumSize(metrics.horizontalAdvance(QString(84, 'x')), metrics.height() * 36);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        dialog.exec();
+    });
+    help->addSeparator();
+    help->addAction(tr("&About"), this, [this] {
+        QMessageBox::about(
+            this, tr("About the TeskVarnol recording viewer"),
+            tr("<p><b>%1</b></p><p>Plots, follows and exports the recordings of the TeskVarnol "
+               "USB reader and of teskvarnol-logger.</p><p>User's guide: %2<br>Manual page: "
+               "teskvarnol-viewer(1)</p>")
+                .arg(QString::fromStdString(VersionText(kViewerProgram)).trimmed(),
+                     QStringLiteral(VIEWER_GUIDE).toHtmlEscaped()));
+    });
 }
 
 void ViewerWindow::Open(const std::filesystem::path& path, bool named) {
     m_named = named;
+    if (named) {
+        m_recentFiles.Add(path);
+    }
     m_loadProgress->Start();
     m_followState->clear();
     m_firstDate.reset();
@@ -143,12 +228,35 @@ void ViewerWindow::Open(const std::filesystem::path& path, bool named) {
     ShowProblems();
     std::error_code missing;
     if (!std::filesystem::exists(path, missing)) {
-        statusBar()->showMessage(Text(MissingText(Name(path), named)));
+        statusBar()->showMessage(Text(MissingText(FullName(path), named)));
     }
 }
 
+void ViewerWindow::OpenReaderFile(const std::optional<std::filesystem::path>& path) {
+    if (!path) {
+        statusBar()->showMessage(tr("No documents folder: HOME is not an absolute path."),
+                                 kMessageMs);
+        return;
+    }
+    Open(*path, false);
+}
+
+void ViewerWindow::ShowRecentFiles(QMenu* menu) {
+    menu->clear();
+    const std::vector<std::filesystem::path> paths = m_recentFiles.List();
+    for (const std::filesystem::path& path : paths) {
+        menu->addAction(DisplayName(path), this, [this, path] { Open(path); });
+    }
+    if (paths.empty()) {
+        menu->addAction(tr("None yet"))->setEnabled(false);
+        return;
+    }
+    menu->addSeparator();
+    menu->addAction(tr("&Clear the list"), this, [this] { m_recentFiles.Clear(); });
+}
+
 void ViewerWindow::UpdateTitle() {
-    setWindowTitle(Text(WindowTitle(Name(m_source->Path().filename()))));
+    setWindowTitle(Text(WindowTitle(DisplayName(m_source->Path().filename()).toStdString())));
 }
 
 void ViewerWindow::ChooseFile() {
@@ -205,11 +313,8 @@ void ViewerWindow::ChooseExport(
 }
 
 ExportResult ViewerWindow::ExportCsv(const QString& path, const CsvForm& form, QString* reason) {
-    std::vector<ReadingRun> runs;
-    for (const std::size_t index : m_recordings->Chosen()) {
-        runs.push_back({index, 0, m_source->File().recordings[index].readingCount});
-    }
-    return ExportRuns(path, runs, form, reason);
+    return ExportRuns(path, WholeRecordings(m_source->File(), m_recordings->Chosen()), form,
+                      reason);
 }
 
 ExportResult ViewerWindow::ExportVisibleCsv(const QString& path, const CsvForm& form,
@@ -222,33 +327,93 @@ ExportResult ViewerWindow::ExportRuns(const QString& path, const std::vector<Rea
     ExportProgress progress(this, path);
     // The dialog runs the event loop, which must not change the readings under the export.
     m_source->SetPaused(true);
+    std::string why;
     const ExportResult written = ExportTo(
         m_source->Path(), PathOf(path),
-        [&](QIODevice& device) {
-            DeviceStream out(device);
+        [&](std::ostream& out) {
             const bool finished = WriteCsv(
                 out, m_source->File(), std::span<const ReadingRun>(runs),
                 [&](std::size_t done, std::size_t total) { return progress.Wrote(done, total); },
                 m_firstDate, form);
             if (!finished) {
-                return ExportResult::Cancelled;
+                return out ? ExportResult::Cancelled : ExportResult::Failed;
             }
             return out ? ExportResult::Written : ExportResult::Failed;
         },
-        reason, [&] { return progress.Wait(); });
+        &why, [&] { return progress.Wait(); });
     m_source->SetPaused(false);
+    if (reason != nullptr) {
+        *reason = Reason(why);
+    }
+    return written;
+}
+
+ExportResult ViewerWindow::ExportWorkbook(const QString& path, QString* reason) {
+    return ExportWorkbookOf(path, WholeRecordings(m_source->File(), m_recordings->Chosen()),
+                            reason);
+}
+
+ExportResult ViewerWindow::ExportVisibleWorkbook(const QString& path, QString* reason) {
+    return ExportWorkbookOf(path, m_plot->VisibleRuns(), reason);
+}
+
+ExportResult ViewerWindow::ExportWorkbookOf(const QString& path,
+                                            const std::vector<ReadingRun>& runs, QString* reason) {
+    ExportProgress progress(this, path);
+    // Paused, the readings stay as they are while another thread writes them.
+    m_source->SetPaused(true);
+    std::atomic<std::size_t> done = 0;
+    std::atomic<std::size_t> total = 0;
+    std::atomic<bool> cancelled = false;
+    // Made in a thread of its own: the compression at the end takes seconds of
+    // a large workbook, in which the window goes on and Cancel is heard.
+    const WorkbookMaker inAThread = [&](const std::function<WorkbookResult()>& make) {
+        const QFuture<WorkbookResult> made = QtConcurrent::run(make);
+        while (!made.isFinished()) {
+            if (!progress.Working(done, total)) {
+                cancelled = true;
+            }
+        }
+        return cancelled ? WorkbookResult::Cancelled : made.result();
+    };
+    std::string why;
+    const ExportResult written = ::ExportWorkbook(
+        m_source->Path(), PathOf(path), m_source->File(), runs,
+        [&](std::size_t rows, std::size_t all) {
+            done = rows;
+            total = all;
+            return !cancelled;
+        },
+        m_firstDate, &why, [&] { return progress.Wait(); }, inAThread);
+    m_source->SetPaused(false);
+    if (reason != nullptr) {
+        *reason = Reason(why);
+    }
     return written;
 }
 
 ExportResult ViewerWindow::ExportPicture(const QString& path, QString* reason,
-                                         const std::function<bool(QIODevice&)>& write) {
+                                         const std::function<QByteArray()>& picture) {
     ExportProgress progress(this, path);
-    return ExportTo(
+    const QByteArray bytes = picture();
+    if (bytes.isEmpty()) {
+        if (reason != nullptr) {
+            *reason = tr("the picture could not be made");
+        }
+        return ExportResult::Failed;
+    }
+    std::string why;
+    const ExportResult written = ExportTo(
         m_source->Path(), PathOf(path),
-        [&](QIODevice& device) {
-            return write(device) ? ExportResult::Written : ExportResult::Failed;
+        [&](std::ostream& out) {
+            out.write(bytes.constData(), bytes.size());
+            return out ? ExportResult::Written : ExportResult::Failed;
         },
-        reason, [&] { return progress.Wait(); });
+        &why, [&] { return progress.Wait(); });
+    if (reason != nullptr) {
+        *reason = Reason(why);
+    }
+    return written;
 }
 
 QStringList ViewerWindow::ExportCaption() const {
@@ -267,6 +432,9 @@ void ViewerWindow::PaintExport(QPainter& painter, const QSize& size) const {
     }
     PlotRenderer::Paint(painter, QRect(0, band, size.width(), size.height() - band), m_plot->Data(),
                         m_plot->Range());
+    // The plot below the band is the window's, with its cursors where the window has them.
+    painter.translate(0, band);
+    m_plot->PaintCursors(painter);
 }
 
 int ViewerWindow::ExportCaptionHeight(const QFontMetrics& metrics) {
@@ -278,7 +446,7 @@ QSize ViewerWindow::ExportSize() const {
 }
 
 ExportResult ViewerWindow::ExportImage(const QString& path, QString* reason) {
-    return ExportPicture(path, reason, [&](QIODevice& device) {
+    return ExportPicture(path, reason, [&] {
         QImage image(ExportSize(), QImage::Format_RGB32);
         QPainter painter(&image);
         painter.setFont(m_plot->font());
@@ -286,12 +454,12 @@ ExportResult ViewerWindow::ExportImage(const QString& path, QString* reason) {
         painter.end();
         QBuffer png;
         png.open(QIODevice::WriteOnly);
-        return image.save(&png, "PNG") && WriteAll(device, png.data());
+        return image.save(&png, "PNG") ? png.data() : QByteArray();
     });
 }
 
 ExportResult ViewerWindow::ExportSvg(const QString& path, QString* reason) {
-    return ExportPicture(path, reason, [&](QIODevice& device) {
+    return ExportPicture(path, reason, [&] {
         QBuffer text;
         QSvgGenerator svg;
         svg.setOutputDevice(&text);
@@ -304,7 +472,7 @@ ExportResult ViewerWindow::ExportSvg(const QString& path, QString* reason) {
         painter.setFont(m_plot->font());
         PaintExport(painter, size);
         painter.end();
-        return WriteAll(device, text.data());
+        return text.data();
     });
 }
 
@@ -357,7 +525,7 @@ void ViewerWindow::ShowLoaded() {
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
-    m_followState->setText(Text(FollowingText(Name(m_source->Path()))));
+    m_followState->setText(Text(FollowingText(FullName(m_source->Path()))));
 }
 
 void ViewerWindow::ShowGrown(std::size_t firstChanged) {
@@ -415,7 +583,7 @@ void ViewerWindow::ShowProgress(int permille) {
 
 void ViewerWindow::ShowFailure(const QString& message) {
     m_loadProgress->Finish();
-    const QString text = Text(CannotReadText(Name(m_source->Path()), message.toStdString()));
+    const QString text = Text(CannotReadText(FullName(m_source->Path()), message.toStdString()));
     statusBar()->showMessage(text);
     if (m_named) {
         QMessageBox::warning(this, windowTitle(), text);

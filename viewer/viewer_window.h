@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/export_target.h"
 #include "recording/csv_export.h"
-#include "viewer/export_target.h"
 #include "viewer/load_progress.h"
 #include "viewer/plot_widget.h"
+#include "viewer/recent_files.h"
 #include "viewer/recording_list.h"
 #include "viewer/recording_source.h"
 
@@ -16,7 +17,8 @@
 #include <filesystem>
 
 // The viewer's window: the plot above, the list of recordings and the problems
-// of the file below, menus to open a file, export and switch the unit.
+// of the file below, menus to open a file (also one of late, or the reader's
+// own), export, switch the unit and help.
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 
@@ -34,6 +36,10 @@ public:
     // The readings of the chosen recordings that the plot shows.
     ExportResult ExportVisibleCsv(const QString& path, const CsvForm& form = {},
                                   QString* reason = nullptr);
+    // Workbooks (.xlsx) of the same readings.
+    ExportResult ExportWorkbook(const QString& path, QString* reason = nullptr);
+    ExportResult ExportVisibleWorkbook(const QString& path, QString* reason = nullptr);
+    // The plot as the window shows it, with its cursors and their box.
     ExportResult ExportImage(const QString& path, QString* reason = nullptr);
     ExportResult ExportSvg(const QString& path, QString* reason = nullptr);
 
@@ -50,9 +56,11 @@ private:
     void BuildMenus();
     ExportResult ExportRuns(const QString& path, const std::vector<ReadingRun>& runs,
                             const CsvForm& form, QString* reason);
-    // A picture painted onto the device as it is written.
+    ExportResult ExportWorkbookOf(const QString& path, const std::vector<ReadingRun>& runs,
+                                  QString* reason);
+    // A picture's bytes, made whole before they are written.
     ExportResult ExportPicture(const QString& path, QString* reason,
-                               const std::function<bool(QIODevice&)>& write);
+                               const std::function<QByteArray()>& picture);
     // What an exported picture says above the plot: the file, the time range
     // and the figures of the view.
     QStringList ExportCaption() const;
@@ -60,8 +68,13 @@ private:
     // The plot's size and the caption's band above it.
     QSize ExportSize() const;
     void PaintExport(QPainter& painter, const QSize& size) const;
+    void BuildHelpMenu();
     void ChooseFile();
     void ChooseFolder();
+    // The reader's own data file, or its simulated instrument's, as the menu's
+    // reader records it.
+    void OpenReaderFile(const std::optional<std::filesystem::path>& path);
+    void ShowRecentFiles(QMenu* menu);
     // exporter writes the path in the form of the filter chosen, by its place
     // among filters, and tells why it failed.
     void
@@ -99,4 +112,5 @@ private:
     bool m_named = true;
     // The date of the file's first day (days since 1970-01-01), once the user gave one.
     std::optional<std::int64_t> m_firstDate;
+    RecentFiles m_recentFiles;
 };

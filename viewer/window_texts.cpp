@@ -14,7 +14,8 @@ std::string DeletedText(const std::string& name) {
 
 std::string MissingText(const std::string& name, bool named) {
     return named ? name + " does not exist; it is shown once it does."
-                 : "No " + name + " in this folder; File > Open chooses a file.";
+                 : "No recording file at " + name +
+                       " yet; it is shown once there is. File > Open chooses another.";
 }
 
 std::string CannotReadText(const std::string& name, const std::string& reason) {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "viewer/export_result.h"
+#include "platform/export_target.h"
 
 #include <string>
 
 // What the viewers' windows say in their titles, status bars and boxes, in
-// UTF-8; names are the files' names as shown.
+// UTF-8; names are the files' full paths as shown, but in the title.
 
 std::string WindowTitle(const std::string& fileName);
 std::string FollowingText(const std::string& name);
 std::string DeletedText(const std::string& name);
-// named: the user asked for this file; else it is the U_data.txt looked for
-// where the viewer started.
+// named: the user asked for this file; else it is the U_data.txt the viewer
+// opens by itself.
 std::string MissingText(const std::string& name, bool named);
 std::string CannotReadText(const std::string& name, const std::string& reason);
 inline constexpr const char* kReadingCancelled =

@@ -24,18 +24,23 @@ ensure_packages() {
 # The recording viewer's SVG export needs Qt's SVG module.
 # The headless logger serves its metrics over HTTP (GNU libmicrohttpd) and
 # reports to systemd; CMake finds both through pkg-config.
+# The viewer and teskvarnol-recordings write workbooks (.xlsx) with libxlsxwriter,
+# whose pkg-config file names zlib for the linker without its package depending
+# on zlib's.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-svg-dev libmicrohttpd-dev
-    libsystemd-dev pkg-config)
+    libsystemd-dev pkg-config libxlsxwriter-dev zlib1g-dev)
 # Building the Debian package, and checking it.
 PACKAGE_PACKAGES=(dpkg-dev file)
-# systemd for systemd-analyze, which verifies the logger's unit.
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd)
+# systemd for systemd-analyze, which verifies the logger's unit; shared-mime-info
+# and desktop-file-utils compile the MIME types and what the desktop offers for them.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream systemd shared-mime-info)
 # tzdata: the CSV timestamps are tested across a change of summer time;
 # Prometheus scrapes the logger in its tests, and so does cpp-httplib's client;
 # util-linux's prlimit runs it under a descriptor limit; LibreOffice Calc reads
-# the viewer's spreadsheet export back.
+# the viewer's spreadsheet CSV and workbook back, and openpyxl every cell of what
+# it made of them.
 TEST_PACKAGES=(libgtest-dev libgmock-dev locales tzdata prometheus libcpp-httplib-dev util-linux
-    libreoffice-calc-nogui)
+    libreoffice-calc-nogui python3-openpyxl)
 # The guest test boots Debian's own kernel (downloaded by apt-get as a package
 # file, never installed) under QEMU's software emulation from an initramfs with
 # busybox in it.

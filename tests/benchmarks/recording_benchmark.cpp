@@ -1,9 +1,11 @@
-// The recording viewer on a year's worth of readings: reading the file, in the
-// process and as `teskvarnol-viewer --summary`, beside the floors of reading its
-// bytes (wc -l, run in turn with them) and of splitting its fields (awk), the
-// peak memory of the summary of the file and of a pipe, the memory held per
-// reading, one redraw of the plot at several zooms beside one of
-// its empty axes, and the delay from a line appended to the file to it read.
+// The recording viewer on a year's worth of readings: reading the file, as the
+// window opens it (in the process) and as `teskvarnol-viewer --summary`, beside
+// the floor of reading its bytes (wc -l, run in turn with them), on two cores
+// and on all of them: the processor time and the wall clock of each, and their
+// ratios to the floor's; then the floor of splitting its fields (awk), the peak
+// memory of the summary of the file and of a pipe, the memory held per reading,
+// one redraw of the plot at several zooms beside one of its empty axes, and the
+// delay from a line appended to the file to it read.
 
 #include "recording/file_reading.h"
 #include "viewer/plot_renderer.h"
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <numeric>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -96,6 +99,86 @@ double Milliseconds(const std::function<void()>& work) {
     return Median(times);
 }
 
+// Processor and wall seconds of one run.
+struct Cost {
+    double cpu = 0;
+    double wall = 0;
+};
+
+// Of each of wc -l, the summary and the opening, in turn, runs times, on the
+// cores of this process's affinity: children and the reading's threads inherit
+// it.
+struct Costs {
+    std::vector<Cost> wc;
+    std::vector<Cost> summary;
+    std::vector<Cost> opening;
+};
+
+Cost CostOf(const std::function<double()>& cpuSeconds, const std::function<void()>& work) {
+    const double cpuBefore = cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    work();
+    return {cpuSeconds() - cpuBefore, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+Costs MeasureReading(const std::string& path, const std::string& viewer, int runs) {
+    Costs costs;
+    for (int run = 0; run < runs; ++run) {
+        costs.wc.push_back(
+            CostOf(ChildrenCpuSeconds, [&] { Shell(1, "wc -l '" + path + "' >/dev/null"); }));
+        costs.summary.push_back(CostOf(ChildrenCpuSeconds, [&] {
+            Shell(1, "'" + viewer + "' --summary '" + path + "' >/dev/null");
+        }));
+        costs.opening.push_back(CostOf(OwnCpuSeconds, [&] {
+            FileRead read = ReadRecordingFile(path);
+            read.parser->Finish();
+        }));
+    }
+    return costs;
+}
+
+// The median of each run's ratio to the floor's run beside it, which other work
+// on the machine, weighing on both, changes less than either figure.
+double MedianRatio(const std::vector<Cost>& costs, const std::vector<Cost>& floors,
+                   double Cost::*figure) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        ratios.push_back(costs[i].*figure / (floors[i].*figure));
+    }
+    return Median(ratios);
+}
+
+double MedianOf(const std::vector<Cost>& costs, double Cost::*figure) {
+    std::vector<double> values;
+    for (const Cost& cost : costs) {
+        values.push_back(cost.*figure);
+    }
+    return Median(values);
+}
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double one = 0;
+    double five = 0;
+    file >> one >> five;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f (1 min), %.1f (5 min)", one, five);
+    return text;
+}
+
+void PrintReading(const char* cores, const Costs& costs) {
+    const auto row = [&](const char* name, const std::vector<Cost>& cost) {
+        std::printf(
+            "  %-10s cpu %6.3f s  %4.2f x wc (goal <= 1.5)   wall %6.3f s  %4.2f x wc (goal < 1)\n",
+            name, MedianOf(cost, &Cost::cpu), MedianRatio(cost, costs.wc, &Cost::cpu),
+            MedianOf(cost, &Cost::wall), MedianRatio(cost, costs.wc, &Cost::wall));
+    };
+    std::printf("  %s\n  %-10s cpu %6.3f s                         wall %6.3f s\n", cores, "wc -l",
+                MedianOf(costs.wc, &Cost::cpu), MedianOf(costs.wc, &Cost::wall));
+    row("--summary", costs.summary);
+    row("opening", costs.opening);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,31 +190,26 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::string path = argv[1];
 
-    // Each in turn, so that what else the machine does weighs on all alike.
-    FileRead read;
-    std::vector<double> parses;
-    std::vector<double> summaries;
-    std::vector<double> wcs;
-    // The processor time of each, which other work on the machine barely
-    // changes: what the ratio of the times comes to when the cores are busy.
-    std::vector<double> parseCpus;
-    std::vector<double> wcCpus;
-    for (int run = 0; run < 7; ++run) {
-        const double childrenBefore = ChildrenCpuSeconds();
-        wcs.push_back(Shell(1, "wc -l '" + path + "' >/dev/null"));
-        wcCpus.push_back(ChildrenCpuSeconds() - childrenBefore);
-        const double ownBefore = OwnCpuSeconds();
-        parses.push_back(BestSeconds(1, [&] {
-            read = ReadRecordingFile(path);
-            read.parser->Finish();
-        }));
-        parseCpus.push_back(OwnCpuSeconds() - ownBefore);
-        summaries.push_back(
-            Shell(1, std::string("'") + argv[2] + "' --summary '" + path + "' >/dev/null"));
+    // Each in turn, so that what else the machine does weighs on all alike; on
+    // two cores, as on the machines this runs on, and on all of them.
+    constexpr int kRuns = 9;
+    cpu_set_t every;
+    sched_getaffinity(0, sizeof every, &every);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int core = 0, chosen = 0; core < CPU_SETSIZE && chosen < 2; ++core) {
+        if (CPU_ISSET(core, &every)) {
+            CPU_SET(core, &two);
+            ++chosen;
+        }
     }
-    const double parse = Median(parses);
-    const double summary = Median(summaries);
-    const double wc = Median(wcs);
+    const std::string loadBefore = LoadAverage();
+    sched_setaffinity(0, sizeof two, &two);
+    const Costs onTwo = MeasureReading(path, argv[2], kRuns);
+    sched_setaffinity(0, sizeof every, &every);
+    const Costs onAll = MeasureReading(path, argv[2], kRuns);
+    FileRead read = ReadRecordingFile(path);
+    read.parser->Finish();
     const RecordingFile& file = read.parser->File();
     const std::size_t count = file.readings.size();
     const double awk = Shell(1, "awk 'NF == 3 { n++; c += $2; r += $3 } END { print n, c, r }' '" +
@@ -145,18 +223,15 @@ int main(int argc, char** argv) {
         }
         sink = readings[count / 2].Milliseconds();
     });
-    std::printf("\nreading %zu readings (%.0f MB)\n", count, read.bytes / 1e6);
-    std::printf("  medians of 7 runs, each of the three in turn\n");
-    std::printf("  floor wc -l      %7.3f s\n", wc);
-    std::printf("  parse            %7.3f s   parse / wc = %.2f (goal <= 2)\n", parse, parse / wc);
-    std::printf("  --summary        %7.3f s   summary / wc = %.2f (goal <= 2)\n", summary,
-                summary / wc);
-    const double parseCpu = Median(parseCpus);
-    const double wcCpu = Median(wcCpus);
-    std::printf("  processor time   parse %.3f s, wc -l %.3f s: parse / wc = %.2f (what the "
-                "ratio nears on busy cores)\n",
-                parseCpu, wcCpu, parseCpu / wcCpu);
-    std::printf("  floor awk        %7.3f s   parse / awk = %.2f\n", awk, parse / awk);
+    std::printf("\nreading %zu readings (%.0f MB), medians of %d runs, each of the three in turn;\n"
+                "the load average %s before, %s after\n",
+                count, read.bytes / 1e6, kRuns, loadBefore.c_str(), LoadAverage().c_str());
+    const std::string twoCores = "on 2 cores";
+    const std::string allCores = "on all " + std::to_string(CPU_COUNT(&every)) + " cores";
+    PrintReading(twoCores.c_str(), onTwo);
+    PrintReading(allCores.c_str(), onAll);
+    const double parse = MedianOf(onAll.opening, &Cost::wall);
+    std::printf("  floor awk  %6.3f s   opening / awk = %.2f\n", awk, parse / awk);
     const std::string summarise = std::string("'") + argv[2] + "' --summary ";
     std::printf("  --summary peak RSS %.1f MB, of a pipe %.1f MB (goal: a fixed bound)\n",
                 PeakMegabytes("", summarise + "'" + path + "'"),

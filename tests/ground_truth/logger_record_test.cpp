@@ -232,7 +232,13 @@ private:
 };
 
 TEST(LoggerOverBadLines, RecordsOnlyWhatWasSentOnTimeAndSaysWhatItLost) {
-    const std::vector<LineFaultCase> cases = LineFaultCases();
+    std::vector<LineFaultCase> cases = LineFaultCases();
+    // One case alone, its folder kept to be looked at.
+    const char* only = std::getenv("GROUND_TRUTH_CASE");
+    if (only != nullptr) {
+        std::erase_if(cases,
+                      [only](const LineFaultCase& lineCase) { return lineCase.name != only; });
+    }
     const fs::path root =
         fs::temp_directory_path() / ("logger-bad-lines-" + std::to_string(getpid()));
     std::vector<CaseOutcome> outcomes(cases.size());
@@ -261,7 +267,9 @@ TEST(LoggerOverBadLines, RecordsOnlyWhatWasSentOnTimeAndSaysWhatItLost) {
         std::cout << cases[i].name << ": " << outcome.verdict << ", data errors counted "
                   << outcome.check.dataErrorsSaid << "\n";
     }
-    fs::remove_all(root);
+    if (only == nullptr) {
+        fs::remove_all(root);
+    }
 }
 
 } // namespace

@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kTickPeriod = 100ms;
+constexpr auto kTickPeriod = 200ms;
 // The instrument answers well within a tick.
 constexpr int kThinkMs = 10;
 // A reply's last byte may reach the reader's queue this much after the
@@ -155,7 +155,7 @@ protected:
     std::vector<RecordedReading> m_shown;
 };
 
-// The test ticks the poll timer itself, a tenth of a second apart, and gives
+// The test ticks the poll timer itself, a fifth of a second apart, and gives
 // tick k the time of day noon + k seconds, so that a line's time names the tick
 // that wrote it.
 class ReaderOverABadLine : public ReaderRecord {

@@ -16,14 +16,15 @@ Value ValueOf(const RecordedReading& reading) {
     return {reading.celsius, reading.ohms};
 }
 
-// A reply sent while the fault lasted came no earlier than the fault let it: a
-// flood written faster than any serial line carries holds it in the terminal's
-// buffers until the garbage before it has been read.
+// A reply buried in a flood written faster than any serial line carries waits in
+// the terminal's buffers until the garbage before it has been read: it came no
+// earlier than the flood let it, within a second of its end.
+constexpr std::int64_t kFloodDrainUs = 1'000'000;
+
 SentReading AsDelivered(const SentReading& reading, const SentLogContents& sent) {
     SentReading delivered = reading;
-    if (sent.faultBegins && sent.faultOver && reading.firstByte >= *sent.faultBegins &&
-        reading.firstByte <= *sent.faultOver) {
-        delivered.lastByte = std::max(reading.lastByte, *sent.faultOver);
+    if (reading.buried && sent.faultOver) {
+        delivered.lastByte = std::max(reading.lastByte, *sent.faultOver + kFloodDrainUs);
     }
     return delivered;
 }

@@ -24,6 +24,8 @@ SentLogContents ReadSentLog(const std::filesystem::path& path) {
             std::string ohms;
             fields >> reading.command >> reading.firstByte >> reading.lastByte >> celsius >> ohms;
             if (fields) {
+                std::string buried;
+                reading.buried = (fields >> buried) && buried == "buried";
                 reading.celsius = ToMilli(celsius);
                 reading.ohms = ToMilli(ohms);
                 sent.readings.push_back(reading);

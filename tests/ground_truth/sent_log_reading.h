@@ -19,6 +19,9 @@ struct SentReading {
     std::int64_t lastByte = 0;
     Milli celsius = 0;
     Milli ohms = 0;
+    // Written amid garbage faster than any serial line carries, which holds it
+    // in the terminal's buffers until the garbage before it has been read.
+    bool buried = false;
 };
 
 struct SentLogContents {

@@ -47,7 +47,9 @@ TEST(CsvExport, WritesPartsOfRecordings) {
 }
 
 // For a spreadsheet under a German locale: decimal commas, semicolons between
-// fields, timestamps in the local time a spreadsheet takes for a date and time.
+// fields, timestamps in the local time a spreadsheet takes for a date and time;
+// every field with a decimal separator in quotes, so that an import that splits
+// at commas too keeps it whole.
 TEST(CsvExport, WritesTheSpreadsheetFormOfALocale) {
     const TimeZone zone("Europe/Berlin");
     RecordingParser parser;
@@ -60,12 +62,12 @@ TEST(CsvExport, WritesTheSpreadsheetFormOfALocale) {
     WriteCsv(german, parser.File(), chosen, {}, december16, SpreadsheetForm(','));
     EXPECT_EQ(german.str(),
               "recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms;timestamp;unix_ms\r\n"
-              "1;23:59:59,000;0,000;4,017;39,231;1015,465;2026-12-16 23:59:59,000;"
-              "1797461999000\r\n");
+              "1;\"23:59:59,000\";\"0,000\";\"4,017\";\"39,231\";\"1015,465\";"
+              "\"2026-12-16 23:59:59,000\";1797461999000\r\n");
     std::ostringstream english;
     WriteCsv(english, parser.File(), chosen, {}, std::nullopt, SpreadsheetForm('.'));
     EXPECT_EQ(english.str(), "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n"
-                             "1,23:59:59.000,0.000,4.017,39.231,1015.465\r\n");
+                             "1,\"23:59:59.000\",\"0.000\",\"4.017\",\"39.231\",\"1015.465\"\r\n");
 }
 
 } // namespace

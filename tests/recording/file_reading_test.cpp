@@ -1,22 +1,25 @@
 #include "recording/file_reading.h"
 #include "recording/recording_summary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Large enough to be read in pieces side by side: recordings of every length,
 // across midnights and clocks set back an hour, some without an end line, with
 // a problem now and then.
-std::string LargeFileBytes() {
+std::string LargeFileBytes(std::size_t size = 48u << 20) {
     std::string bytes;
     int second = 80000;
-    for (int block = 0; bytes.size() < (48u << 20); ++block) {
+    for (int block = 0; bytes.size() < size; ++block) {
         bytes += "Time       t(C)        R(ohm)\r\r\n";
         const int readings = 1 + block * 7919 % 200000;
         for (int i = 0; i < readings; ++i) {
@@ -55,17 +58,11 @@ bool operator==(const RecordingSummary& a, const RecordingSummary& b) {
            a.meanCelsius == b.meanCelsius && a.ended == b.ended;
 }
 
-TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
-    const std::string bytes = LargeFileBytes();
-    const std::string path = WriteTemporary(bytes);
-    FileRead read = ReadRecordingFile(path);
-    std::filesystem::remove(path);
-    ASSERT_TRUE(read.parser);
+// The file as read is the file as parsed in one piece, whole.
+void ExpectReadAs(const FileRead& read, const std::string& bytes, const RecordingParser& whole) {
+    ASSERT_TRUE(read.parser) << read.error;
     EXPECT_EQ(read.bytes, bytes.size());
     EXPECT_EQ(read.tail, bytes.substr(bytes.size() - kTailBytes));
-
-    RecordingParser whole;
-    whole.Feed(bytes);
     const RecordingFile& expected = whole.File();
     const RecordingFile& file = read.parser->File();
     EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
@@ -73,18 +70,96 @@ TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
     for (std::size_t i = 0; i < file.readings.size(); ++i) {
         ASSERT_EQ(file.readings[i], expected.readings[i]) << "reading " << i;
     }
-    ASSERT_EQ(file.recordings.size(), expected.recordings.size());
-    for (std::size_t i = 0; i < file.recordings.size(); ++i) {
-        EXPECT_EQ(file.recordings[i].headerLine, expected.recordings[i].headerLine);
-        EXPECT_EQ(file.recordings[i].readingCount, expected.recordings[i].readingCount);
-        EXPECT_EQ(file.recordings[i].endLine, expected.recordings[i].endLine);
-    }
-    ASSERT_EQ(file.problems.size(), expected.problems.size());
-    for (std::size_t i = 0; i < file.problems.size(); ++i) {
-        EXPECT_EQ(file.problems[i].line, expected.problems[i].line);
-    }
+    EXPECT_TRUE(file.recordings == expected.recordings);
+    EXPECT_TRUE(file.problems == expected.problems);
     EXPECT_FALSE(expected.clockShifts.empty());
     EXPECT_TRUE(file.clockShifts == expected.clockShifts);
+}
+
+RecordingParser ParsedWhole(const std::string& bytes) {
+    RecordingParser whole;
+    whole.Feed(bytes);
+    return whole;
+}
+
+// The totals of the file at path, read in pieces side by side, summarise each
+// recording as all its readings read in one piece, whole, do: in order, each
+// handed over once.
+void ExpectTotalsAs(const std::string& path, const RecordingParser& whole) {
+    const RecordingFile& expected = whole.File();
+    std::size_t handed = 0;
+    const RecordingParser::RecordingDone check = [&](std::size_t number, const Recording& recording,
+                                                     const RecordingTotals& totals) {
+        ASSERT_EQ(number, handed + 1);
+        ASSERT_LT(handed, expected.recordings.size());
+        const Recording& same = expected.recordings[handed++];
+        EXPECT_EQ(recording.headerLine, same.headerLine) << "recording " << number;
+        EXPECT_TRUE(Summarise(recording, totals) == Summarise(expected, same))
+            << "recording " << number;
+    };
+    FileRead read = ReadRecordingTotals(path, check);
+    ASSERT_TRUE(read.parser);
+    read.parser->DropRecordings(check, true);
+    EXPECT_EQ(handed, expected.recordings.size());
+    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
+    EXPECT_EQ(read.parser->File().problems.size(), expected.problems.size());
+    EXPECT_TRUE(read.parser->File().readings.empty());
+}
+
+TEST(FileReading, ReadsALargeFileInPiecesAsInOne) {
+    const std::string bytes = LargeFileBytes();
+    const std::string path = WriteTemporary(bytes);
+    FileRead read = ReadRecordingFile(path);
+    std::filesystem::remove(path);
+    ExpectReadAs(read, bytes, ParsedWhole(bytes));
+}
+
+// Many small pieces read side by side again and again, for the window and for
+// the summary, each time as in one piece: however late the threads start and
+// in whatever order they finish, no piece is lost and the reading ends.
+TEST(FileReading, ReadsManySmallPiecesAgainAndAgainAsInOne) {
+    const std::string bytes = LargeFileBytes(12u << 20);
+    RecordingParser whole = ParsedWhole(bytes);
+    const std::string path = WriteTemporary(bytes);
+    for (int round = 0; round < 6; ++round) {
+        ExpectReadAs(ReadRecordingFile(path), bytes, whole);
+    }
+    whole.Finish();
+    for (int round = 0; round < 6; ++round) {
+        ExpectTotalsAs(path, whole);
+    }
+    std::filesystem::remove(path);
+}
+
+// Holes, bytes never written, read as the zeros they hold: one of a block after
+// a line cut short, and one of a megabyte between pieces.
+TEST(FileReading, ReadsAFileWithHolesAsTheirZeros) {
+    std::string bytes = LargeFileBytes(6u << 20);
+    const std::vector<std::pair<std::size_t, std::size_t>> holes{{12288, 4096},
+                                                                 {3u << 20, 1u << 20}};
+    const std::string path = WriteTemporary("");
+    {
+        std::ofstream file(path, std::ios::binary);
+        std::size_t at = 0;
+        for (const auto& [begin, length] : holes) {
+            file.write(bytes.data() + at, static_cast<std::streamsize>(begin - at));
+            file.seekp(static_cast<std::streamoff>(begin + length));
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(begin), length, '\0');
+            at = begin + length;
+        }
+        file.write(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
+    }
+    const FileRead read = ReadRecordingFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read.parser) << read.error;
+    const RecordingParser whole = ParsedWhole(bytes);
+    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
+    EXPECT_TRUE(read.parser->File().readings == whole.File().readings);
+    EXPECT_TRUE(read.parser->File().recordings == whole.File().recordings);
+    EXPECT_TRUE(read.parser->File().problems == whole.File().problems);
+    EXPECT_EQ(std::count_if(whole.File().problems.begin(), whole.File().problems.end(),
+                            [](const Problem& p) { return p.kind == ProblemKind::LongLine; }),
+              2);
 }
 
 // Pieces that begin between recordings, where the parser of a piece cannot
@@ -127,33 +202,33 @@ TEST(FileReading, StopsWhenItsProgressSaysSo) {
     EXPECT_EQ(calls, 1);
 }
 
-// Its totals, read in pieces side by side, summarise each recording as all its
-// readings read in one piece do, in order, each handed over once.
+// Stopped from its progress while it reads, the reading ends, its threads with
+// it; stopped only once all is read, it is complete.
+TEST(FileReading, StopsUnderWayWhenItsProgressSaysSo) {
+    const std::string bytes = LargeFileBytes();
+    const std::string path = WriteTemporary(bytes);
+    bool stoppedAtTheEnd = false;
+    int calls = 0;
+    const FileRead read = ReadRecordingFile(path, [&](std::uint64_t done, std::uint64_t total) {
+        if (++calls < 2) {
+            return true;
+        }
+        stoppedAtTheEnd = done == total;
+        return false;
+    });
+    std::filesystem::remove(path);
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(read.parser.has_value(), stoppedAtTheEnd);
+    EXPECT_TRUE(read.error.empty());
+}
+
 TEST(FileReading, TotalsALargeFileInPiecesAsItsReadings) {
     const std::string bytes = LargeFileBytes();
-    RecordingParser whole;
-    whole.Feed(bytes);
+    RecordingParser whole = ParsedWhole(bytes);
     whole.Finish();
-    const RecordingFile& expected = whole.File();
     const std::string path = WriteTemporary(bytes);
-    std::size_t handed = 0;
-    const RecordingParser::RecordingDone check = [&](std::size_t number, const Recording& recording,
-                                                     const RecordingTotals& totals) {
-        ASSERT_EQ(number, handed + 1);
-        ASSERT_LT(handed, expected.recordings.size());
-        const Recording& same = expected.recordings[handed++];
-        EXPECT_EQ(recording.headerLine, same.headerLine) << "recording " << number;
-        EXPECT_TRUE(Summarise(recording, totals) == Summarise(expected, same))
-            << "recording " << number;
-    };
-    FileRead read = ReadRecordingTotals(path, check);
+    ExpectTotalsAs(path, whole);
     std::filesystem::remove(path);
-    ASSERT_TRUE(read.parser);
-    read.parser->DropRecordings(check, true);
-    EXPECT_EQ(handed, expected.recordings.size());
-    EXPECT_EQ(read.parser->LinesRead(), whole.LinesRead());
-    EXPECT_EQ(read.parser->File().problems.size(), expected.problems.size());
-    EXPECT_TRUE(read.parser->File().readings.empty());
 }
 
 // A file that loses its end while it is read says so, whichever way it is

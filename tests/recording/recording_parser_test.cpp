@@ -60,7 +60,7 @@ std::string SummariesOfReadings(const std::string& bytes) {
 // A parser that keeps totals only, handing recordings over as they complete.
 class TotalsParser {
 public:
-    TotalsParser() { m_parser.KeepTotalsOnly(); }
+    TotalsParser() : m_parser(RecordingParser::Keeps::Totals) {}
     RecordingParser& Parser() { return m_parser; }
     void Feed(std::string_view bytes) {
         m_parser.Feed(bytes);
@@ -169,8 +169,7 @@ TEST_P(ParsesLines, IntoTotalsThatSummariseAsTheReadings) {
          cut = bytes.find('\n', cut + 1)) {
         TotalsParser first;
         first.Feed(std::string_view(bytes).substr(0, cut + 1));
-        RecordingParser second;
-        second.KeepTotalsOnly();
+        RecordingParser second(RecordingParser::Keeps::Totals);
         second.StartInsideRecording();
         second.Feed(std::string_view(bytes).substr(cut + 1));
         if (!first.Parser().Join(std::move(second))) {

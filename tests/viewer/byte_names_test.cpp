@@ -1,4 +1,5 @@
-#include "viewer/command_line.h"
+#include "commands/command_arguments.h"
+#include "commands/run_command.h"
 #include "viewer/viewer_window.h"
 
 #include <QSignalSpy>
@@ -64,7 +65,7 @@ protected:
     int Run(const std::vector<std::string>& arguments) {
         out.str({});
         err.str({});
-        return RunCommand(ParseArguments(arguments), out, err);
+        return RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, err);
     }
 
     QTemporaryDir folder;
@@ -108,8 +109,8 @@ TEST_P(ByteNames, AreOpenedAndFollowedInTheWindow) {
     const std::filesystem::path file = In("U_" + Name());
     std::ofstream(file, std::ios::binary) << kFileBytes;
     const std::vector<std::string> arguments{file};
-    const ViewerArguments parsed = ParseArguments(arguments);
-    ASSERT_EQ(parsed.mode, ViewerArguments::Mode::Window);
+    const CommandArguments parsed = ParseArguments(arguments, kViewerProgram);
+    ASSERT_EQ(parsed.mode, CommandArguments::Mode::Window);
     ViewerWindow window;
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
     window.Open(parsed.file);

@@ -1,6 +1,8 @@
+#include "commands/command_arguments.h"
+#include "commands/command_help.h"
+#include "commands/run_command.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/time_zone.h"
-#include "viewer/command_line.h"
 
 #include <QDir>
 #include <QProcess>
@@ -131,7 +133,8 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
     std::ostringstream out;
     std::ostringstream err;
     const std::vector<std::string> arguments = Arguments();
-    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), GetParam().status);
+    EXPECT_EQ(RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, err),
+              GetParam().status);
     EXPECT_EQ(out.str(), GetParam().out);
     EXPECT_EQ(err.str(), WithPaths(GetParam().err));
     EXPECT_EQ(Bytes(Path("out.csv")), GetParam().csv);
@@ -146,14 +149,15 @@ TEST_P(CommandLine, PrintsWritesAndExitsAsAsked) {
 }
 
 const std::string kProblems = "<FILE>:1: text outside a recording: old text\n";
+// After a complaint: the forms of the command line and where to read more.
 const std::string kUsage =
-    "usage: teskvarnol-viewer [FILE]\n"
-    "       teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
-    "       teskvarnol-viewer --csv OUT [--recording N] [--date YYYY-MM-DD] [--spreadsheet]\n"
-    "                         [--] FILE\n"
-    "FILE is U_data.txt, a daily file of teskvarnol-logger or a folder of them.\n"
-    "OUT - is standard output. --date gives the day of a U_data.txt's first reading.\n"
-    "--spreadsheet writes the CSV in the number format of the locale, for spreadsheets.\n";
+    "Usage: teskvarnol-viewer [--documents] [FILE]\n"
+    "  or:  teskvarnol-viewer --summary [--date YYYY-MM-DD] [--] FILE\n"
+    "  or:  teskvarnol-viewer --csv OUT [--spreadsheet] [--recording N] [--date YYYY-MM-DD] [--] "
+    "FILE\n"
+    "  or:  teskvarnol-viewer --xlsx OUT [--recording N] [--date YYYY-MM-DD] [--] FILE\n"
+    "Try 'teskvarnol-viewer --help' for more information.\n";
+const std::string kHelp = HelpText(kViewerProgram);
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
@@ -171,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     kProblems,
                     kCsvHeader + kSecondRows},
-        CommandCase{"Help", {"--help"}, 0, kUsage, "", ""},
-        CommandCase{"ShortHelp", {"-h"}, 0, kUsage, "", ""},
+        CommandCase{"Help", {"--help"}, 0, kHelp, "", ""},
+        CommandCase{"ShortHelp", {"-h"}, 0, kHelp, "", ""},
         // Whichever comes first: the help asked for, or a problem.
-        CommandCase{"HelpBeforeAProblem", {"--help", "--plot"}, 0, kUsage, "", ""},
+        CommandCase{"HelpBeforeAProblem", {"--help", "--plot"}, 0, kHelp, "", ""},
         CommandCase{"HelpAfterAProblem",
                     {"--plot", "--help"},
                     2,
@@ -256,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--date", "2026-12-16", "<FILE>"},
                     2,
                     "",
-                    "teskvarnol-viewer: --date goes with --summary or --csv\n" + kUsage,
+                    "teskvarnol-viewer: --date goes with --summary, --csv or --xlsx\n" + kUsage,
                     ""},
         CommandCase{"CsvOfDaysWithTheirOwnTimestamps",
                     {"--csv", "<OUT>", "<DAYS>"},
@@ -306,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--summary", "--recording", "1", "<FILE>"},
                     2,
                     "",
-                    "teskvarnol-viewer: --recording goes with --csv\n" + kUsage,
+                    "teskvarnol-viewer: --recording goes with --csv or --xlsx\n" + kUsage,
                     ""},
         CommandCase{"UnknownOption",
                     {"--plot", "<FILE>"},
@@ -361,13 +365,15 @@ TEST(CommandLineExport, AFailedWriteLeavesTheOldFile) {
     const std::vector<std::string> arguments{"--csv", out, file};
     {
         const FileSizeLimit full(kCsvHeader.size() + 10);
-        EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 1);
+        EXPECT_EQ(
+            RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, output, err), 1);
     }
     EXPECT_EQ(Bytes(out), "old export\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString()),
                             std::filesystem::directory_iterator()),
               2);
-    EXPECT_EQ(RunCommand(ParseArguments(arguments), output, err), 0);
+    EXPECT_EQ(RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, output, err),
+              0);
     EXPECT_EQ(Bytes(out), kCsvHeader + kFirstRows + kSecondRows);
 }
 
@@ -382,7 +388,8 @@ TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
     std::ostringstream err;
     const std::vector<std::string> arguments{"--csv",      "out.csv", "--date",
                                              "2026-12-16", "--",      "-U_data.txt"};
-    EXPECT_EQ(RunCommand(ParseArguments(arguments), out, err), 0) << err.str();
+    EXPECT_EQ(RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, err), 0)
+        << err.str();
     EXPECT_EQ(Bytes("out.csv"),
               "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms,timestamp,unix_ms\r\n"
               "1,23:59:59.000,0.000,23.456,74.221,1091.347,2026-12-16T23:59:59.000+01:00,"
@@ -394,7 +401,7 @@ TEST(CommandLineDate, GivesAReaderFileItsTimestamps) {
     const std::vector<std::string> summary{"--summary", "--date", "2026-12-16", "--",
                                            "-U_data.txt"};
     std::ostringstream listed;
-    EXPECT_EQ(RunCommand(ParseArguments(summary), listed, err), 0);
+    EXPECT_EQ(RunCommand(ParseArguments(summary, kViewerProgram), kViewerProgram, listed, err), 0);
     EXPECT_NE(listed.str().find("  2  2026-12-17 08:00:00.000  "), std::string::npos)
         << listed.str();
 }
@@ -419,7 +426,7 @@ TEST(CommandLineProgram, WritesTheSpreadsheetFormOfTheLocale) {
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_EQ(program.readAllStandardOutput().toStdString(),
                   spreadsheet ? "recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n"
-                                "2;08:00:00,000;0,000;1,000;33,800;2,000\r\n"
+                                "2;\"08:00:00,000\";\"0,000\";\"1,000\";\"33,800\";\"2,000\"\r\n"
                               : kCsvHeader + kSecondRows);
     }
 }
@@ -606,5 +613,88 @@ INSTANTIATE_TEST_SUITE_P(
                                    "printf 'Time       t(C)        R(ohm)\\r\\r\\n'; "
                                    "exec yes '12:00:00 +23.456    +1091.347\r'"}}),
     [](const ::testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+struct Said {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Said RunProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(20000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+std::string WithName(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class SharedCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+// The summaries' own tool, which needs no display stack, answers every command
+// as the viewer does, but for its name.
+TEST_P(SharedCommandLine, TheToolSaysWhatTheViewerSays) {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("U_data.txt").toStdString(), std::ios::binary) << kFileBytes;
+    QStringList arguments;
+    for (const std::string& argument : GetParam()) {
+        arguments << (argument == "<FILE>" ? folder.filePath("U_data.txt")
+                                           : QString::fromStdString(argument));
+    }
+    const Said viewer = RunProgram(VIEWER_PATH, arguments);
+    const Said tool = RunProgram(RECORDINGS_PATH, arguments);
+    EXPECT_EQ(tool.status, viewer.status);
+    EXPECT_EQ(tool.out, WithName(viewer.out, "teskvarnol-viewer", "teskvarnol-recordings"));
+    EXPECT_EQ(tool.err, WithName(viewer.err, "teskvarnol-viewer", "teskvarnol-recordings"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineProgram, SharedCommandLine,
+    ::testing::Values(std::vector<std::string>{"--summary", "<FILE>"},
+                      std::vector<std::string>{"--csv", "-", "--date", "2026-12-16", "<FILE>"},
+                      std::vector<std::string>{"--csv", "-", "--recording", "2", "<FILE>"},
+                      std::vector<std::string>{"--xlsx", "<FILE>", "<FILE>"},
+                      std::vector<std::string>{"--version"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// --help names every option that the command line takes, and --version says
+// the version; neither needs a display. The tool has no window, so neither a
+// file alone nor --documents.
+TEST(CommandLineProgram, HelpNamesEveryOptionAndVersionSaysTheVersion) {
+    for (const auto& [program, name] :
+         {std::pair{QString(VIEWER_PATH), "teskvarnol-viewer"},
+          std::pair{QString(RECORDINGS_PATH), "teskvarnol-recordings"}}) {
+        const Said help = RunProgram(program, {"--help"});
+        EXPECT_EQ(help.status, 0);
+        const bool window = std::string(name) == "teskvarnol-viewer";
+        for (const std::string option :
+             {"--summary", "--csv OUT", "--xlsx OUT", "--spreadsheet", "--recording N",
+              "--date YYYY-MM-DD", "-h, --help", "--version", "--documents"}) {
+            EXPECT_EQ(help.out.find("  " + option + " ") != std::string::npos,
+                      window || option != "--documents")
+                << name << " " << option << "\n"
+                << help.out;
+        }
+        EXPECT_EQ(RunProgram(program, {"--version"}).out,
+                  std::string(name) + " " PROGRAM_VERSION "\n");
+    }
+    EXPECT_EQ(RunProgram(RECORDINGS_PATH, {"U_data.txt"}).err,
+              "teskvarnol-recordings: say what to do: --summary, --csv OUT or --xlsx OUT\n" +
+                  UsageText(kRecordingsProgram) +
+                  "Try 'teskvarnol-recordings --help' for more information.\n");
+    EXPECT_TRUE(RunProgram(RECORDINGS_PATH, {"--documents"})
+                    .err.starts_with("teskvarnol-recordings: unknown option --documents\n"));
+}
 
 } // namespace

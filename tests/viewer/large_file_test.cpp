@@ -1,12 +1,19 @@
+#include "commands/run_command.h"
 #include "viewer/viewer_window.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,14 +85,25 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     ViewerWindow window;
     window.show();
     QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
+    const LoadProgress& progress = *window.findChild<LoadProgress*>();
+    // Whether the progress was seen while the file was read.
+    bool shown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { shown = shown || progress.isVisible(); });
+    look.start(10);
+    QElapsedTimer reading;
+    reading.start();
     window.Open(path.toStdString());
-    // A load that takes longer than a second shows its progress by then; a
-    // machine that reads it all sooner has nothing to show.
-    if (loaded.isEmpty() && !loaded.wait(1000)) {
-        EXPECT_TRUE(window.findChild<LoadProgress*>()->isVisible());
-        ASSERT_TRUE(loaded.wait(150'000));
+    ASSERT_TRUE(loaded.wait(150'000));
+    look.stop();
+    // A reading that takes a while shows its progress, one that is quick none.
+    const std::chrono::milliseconds took(reading.elapsed());
+    if (took >= 2 * LoadProgress::kShowAfter) {
+        EXPECT_TRUE(shown) << took.count() << " ms";
+    } else if (took < LoadProgress::kShowAfter) {
+        EXPECT_FALSE(shown) << took.count() << " ms";
     }
-    EXPECT_FALSE(window.findChild<LoadProgress*>()->isVisible());
+    EXPECT_FALSE(progress.isVisible());
     RecordingList& list = *window.Recordings();
     const int days = (kReadings + kReadingsPerDay - 1) / kReadingsPerDay;
     EXPECT_EQ(list.rowCount(), days);
@@ -94,6 +112,52 @@ TEST(LargeFile, OpensAndClosesAgainAndAgainOnABusyMachine) {
     EXPECT_TRUE(list.viewport()->rect().contains(
         list.visualRect(list.model()->index(days - 1, 0)).center()));
     EXPECT_EQ(window.Source()->File().readings.size(), static_cast<std::size_t>(kReadings));
+}
+
+// A file of 64 GiB of which only its first block was written, a header and a
+// reading, the rest a hole, as a copy or a crash can leave one: read at once,
+// its hole taken for the one line too long that its zeros make, by the summary,
+// the export and the window, without asking for room for the readings 64 GiB
+// could hold.
+TEST(LargeFile, ASparseFileIsReadWithoutItsHole) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("U_data.txt").toStdString();
+    std::ofstream(path, std::ios::binary)
+        << "Time       t(C)        R(ohm)\r\r\n14:03:27 +23.456    +1091.347\r\n";
+    std::filesystem::resize_file(path, std::uintmax_t{64} << 30);
+    const std::string problem = path + ":3: line too long: " + std::string(60, '?') + "\n";
+    const auto run = [](std::vector<std::string> arguments, std::string& err) {
+        std::ostringstream out;
+        std::ostringstream errors;
+        const int status =
+            RunCommand(ParseArguments(arguments, kViewerProgram), kViewerProgram, out, errors);
+        err = errors.str();
+        return std::pair{status, out.str()};
+    };
+    std::string err;
+    const auto [summaryStatus, summary] = run({"--summary", path}, err);
+    EXPECT_EQ(summaryStatus, 0);
+    EXPECT_NE(summary.find("\n  1  14:03:27.000"), std::string::npos) << summary;
+    EXPECT_EQ(err, problem);
+    const std::string csv = folder.filePath("out.csv").toStdString();
+    EXPECT_EQ(run({"--csv", csv, path}, err).first, 0);
+    EXPECT_EQ(err, problem);
+    std::ifstream written(csv);
+    std::string header;
+    std::string row;
+    std::string more;
+    EXPECT_TRUE(std::getline(written, header) && std::getline(written, row));
+    EXPECT_TRUE(row.starts_with("1,14:03:27.000,0.000,23.456,")) << row;
+    EXPECT_FALSE(std::getline(written, more));
+
+    ViewerWindow window;
+    QSignalSpy loaded(window.Source(), &RecordingSource::loaded);
+    window.show();
+    window.Open(path);
+    ASSERT_TRUE(loaded.wait(10'000));
+    EXPECT_EQ(window.Recordings()->rowCount(), 1);
+    EXPECT_EQ(window.Source()->File().readings.size(), 1U);
+    EXPECT_EQ(window.Problems()->count(), 1);
 }
 
 } // namespace

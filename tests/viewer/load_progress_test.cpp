@@ -1,3 +1,4 @@
+#include "viewer/load_progress.h"
 #include "viewer/viewer_window.h"
 
 #include <QTest>
@@ -23,6 +24,28 @@ TEST(LoadProgress, ALoadFinishingDuringAProgressUpdateIsShownSafely) {
     emit source->loadProgress(1000);
     QTest::qWait(50);
     EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A reading that has brought no piece yet after the delay still shows that it
+// is under way, and can be cancelled; one that ends sooner shows nothing.
+TEST(LoadProgress, ShowsOnceTheReadingHasTakenAWhileWithoutAnyPieceRead) {
+    QWidget window;
+    auto* progress = new LoadProgress(&window);
+    window.show();
+    progress->Start();
+    QTest::qWait(static_cast<int>(LoadProgress::kShowAfter.count() * 3 / 2));
+    EXPECT_FALSE(progress->isHidden());
+    progress->Finish();
+    EXPECT_TRUE(progress->isHidden());
+
+    progress->Start();
+    progress->Finish();
+    QTest::qWait(static_cast<int>(LoadProgress::kShowAfter.count() * 2));
+    EXPECT_TRUE(progress->isHidden());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "recording/recording_parser.h"
 #include "recording/series_parser.h"
+#include "tests/support/step_recording.h"
 #include "tests/support/time_zone.h"
 #include "viewer/plot_renderer.h"
 #include "viewer/viewer_window.h"
@@ -19,19 +20,6 @@
 #include <random>
 
 namespace {
-
-// Ten minutes at 25 °C and 1100 Ω, then ten at 75 °C and 1300 Ω.
-std::string StepRecording() {
-    std::string bytes = "Time       t(C)        R(ohm)\r\r\n";
-    for (int second = 0; second < 1200; ++second) {
-        const bool late = second >= 600;
-        char line[64];
-        std::snprintf(line, sizeof line, "10:%02d:%02d %+-9.3f  %+-9.3f\r\n", second / 60,
-                      second % 60, late ? 75.0 : 25.0, late ? 1300.0 : 1100.0);
-        bytes += line;
-    }
-    return bytes + "end recording\r\r\n";
-}
 
 // A recording of ten minutes at 25 °C and 1100 Ω from each of the minutes of the day.
 std::string TenMinutesFrom(std::initializer_list<int> minutesOfDay) {

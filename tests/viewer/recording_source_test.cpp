@@ -27,6 +27,39 @@ void Append(const QString& path, const std::string& bytes) {
     std::ofstream(path.toStdString(), std::ios::binary | std::ios::app) << bytes;
 }
 
+// A file of many pieces, opened again and again, opened anew while it loads
+// and gone while it loads: each opening ends loaded with every reading, and
+// none hangs, also when thread starts are held back (held_back.).
+TEST(Loading, OpensAFileOfManyPiecesAgainAndAgain) {
+    constexpr int kDays = 4;
+    constexpr int kSecondsPerDay = 86400;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("U_data.txt");
+    std::string day = kHeader;
+    for (int second = 0; second < kSecondsPerDay; ++second) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d +20.000    +1000.000\r\n", second / 3600,
+                      second / 60 % 60, second % 60);
+        day += line;
+    }
+    for (int i = 0; i < kDays; ++i) {
+        Append(path, day);
+    }
+    RecordingSource source;
+    for (int round = 0; round < 4; ++round) {
+        QSignalSpy loaded(&source, &RecordingSource::loaded);
+        source.Open(path.toStdString());
+        if (round % 2 == 1) {
+            source.Open(path.toStdString());
+        }
+        ASSERT_TRUE(loaded.wait(60'000)) << "round " << round;
+        EXPECT_EQ(loaded.count(), 1);
+        EXPECT_EQ(source.File().readings.size(), std::size_t{kDays * kSecondsPerDay});
+    }
+    RecordingSource gone;
+    gone.Open(path.toStdString());
+}
+
 class Following : public ::testing::Test {
 protected:
     Following() { Append(path, kHeader + Line(0) + Line(1)); }

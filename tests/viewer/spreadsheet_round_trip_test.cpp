@@ -1,133 +1,204 @@
-// The spreadsheet form of the export, written under a German locale and opened
-// by LibreOffice as a German user's would be: its values come back as numbers,
-// its timestamps as dates with their milliseconds, not as text.
+// What a spreadsheet user ends up with, opened by LibreOffice Calc as it opens
+// files unless told otherwise, under a German and an English locale: the CSV for
+// spreadsheets (Calc's text import with its default separators, comma,
+// semicolon and tab all on, and the numbers of the locale) and the workbook
+// (.xlsx). Every cell is read back: each value a number, each time of day a
+// time, each timestamp a date and time with its milliseconds.
 
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
+#include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-struct RoundTripCase {
+struct Source {
     const char* name;
-    const char* fileName;
-    std::string bytes;
+    // Files by name; FILE is the first, or the folder when there are several.
+    std::vector<std::pair<std::string, std::string>> files;
     QStringList options;
-    // Of each row after the titles, each cell as LibreOffice typed it: "type value".
-    std::vector<std::vector<std::string>> rows;
+    // Of each row after the titles, each cell as the workbook has it: "type value".
+    std::vector<std::string> rows;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
+struct Locale {
+    const char* name;
+    const char* locale;
+};
+
+enum class Form { SpreadsheetCsv, Workbook };
+
+using RoundTrip = std::tuple<Source, Locale, Form>;
+
+const std::string kTitles =
+    "text recording\ttext time_of_day\ttext elapsed_s\ttext celsius\ttext fahrenheit\t"
+    "text ohms\ttext timestamp\ttext unix_ms";
+
+QProcessEnvironment In(const Locale& locale) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", locale.locale);
+    environment.insert("TZ", "Europe/Berlin");
+    return environment;
 }
 
-// The typed cells of each row of the first table of a flat OpenDocument
-// spreadsheet that has any.
-std::vector<std::vector<std::string>> CellsOf(QIODevice& document) {
-    QXmlStreamReader xml(&document);
-    std::vector<std::vector<std::string>> rows;
-    bool inTable = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.qualifiedName() == u"table:table") {
-            break;
-        }
-        if (!xml.isStartElement()) {
-            continue;
-        }
-        inTable = inTable || xml.qualifiedName() == u"table:table";
-        if (inTable && xml.qualifiedName() == u"table:table-row") {
-            rows.emplace_back();
-        } else if (!rows.empty() && xml.qualifiedName() == u"table:table-cell") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const QString type = attributes.value("office:value-type").toString();
-            const QString value = attributes
-                                      .value(type == u"date"   ? "office:date-value"
-                                             : type == u"time" ? "office:time-value"
-                                                               : "office:value")
-                                      .toString();
-            if (!type.isEmpty()) {
-                rows.back().push_back((type + ' ' + value).toStdString());
-            }
-        }
+// Runs program in folder, to its end; its standard output, or a failure.
+::testing::AssertionResult RunIn(const QString& program, const QStringList& arguments,
+                                 const QString& folder, const Locale& locale,
+                                 std::string* output = nullptr) {
+    QProcess process;
+    process.setProcessEnvironment(In(locale));
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        return ::testing::AssertionFailure()
+               << program.toStdString() << ": " << process.errorString().toStdString();
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    std::erase_if(rows, [](const std::vector<std::string>& row) { return row.empty(); });
+    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
+        return ::testing::AssertionFailure()
+               << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
+               << process.readAllStandardError().toStdString();
+    }
+    if (output != nullptr) {
+        *output = process.readAllStandardOutput().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The rows of the workbook, each "SHEET<TAB>cell<TAB>...", as workbook_cells.py
+// prints them.
+std::vector<std::string> Cells(const QString& workbook, const QString& folder,
+                               const Locale& locale) {
+    std::string printed;
+    EXPECT_TRUE(RunIn("/usr/bin/python3", {WORKBOOK_CELLS, workbook}, folder, locale, &printed))
+        << "(python3-openpyxl reads the workbook)";
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < printed.size();) {
+        const std::size_t end = printed.find('\n', at);
+        rows.push_back(printed.substr(at, end - at));
+        at = end == std::string::npos ? printed.size() : end + 1;
+    }
     return rows;
 }
 
-class SpreadsheetRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+// Opened and saved again by Calc: what it made of the file.
+QString ThroughCalc(const QString& file, const QString& folder, const Locale& locale,
+                    const QStringList& import) {
+    const QStringList arguments =
+        QStringList{"-env:UserInstallation=file://" + folder + "/profile", "--headless"} + import +
+        QStringList{"--convert-to", "xlsx", "--outdir", folder + "/calc", file};
+    EXPECT_TRUE(RunIn("soffice", arguments, folder, locale))
+        << "(LibreOffice Calc, Debian's libreoffice-calc-nogui)";
+    return folder + "/calc/" + QFileInfo(file).completeBaseName() + ".xlsx";
+}
 
-TEST_P(SpreadsheetRoundTrip, LibreOfficeReadsTheNumbersAndDates) {
-    const RoundTripCase& c = GetParam();
+void PrintTo(const RoundTrip& trip, std::ostream* os) {
+    *os << std::get<0>(trip).name << " " << std::get<1>(trip).name;
+}
+
+class SpreadsheetRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(SpreadsheetRoundTrip, CalcReadsEveryCellAsItIs) {
+    const auto& [source, locale, form] = GetParam();
+    // Else the programs would run in the C locale, and prove nothing of this one.
+    const locale_t exists = newlocale(LC_ALL_MASK, locale.locale, nullptr);
+    ASSERT_NE(exists, locale_t{}) << locale.locale << " is not generated (locale-gen)";
+    freelocale(exists);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    std::ofstream(folder.filePath(c.fileName).toStdString(), std::ios::binary) << c.bytes;
-    QProcessEnvironment german = QProcessEnvironment::systemEnvironment();
-    german.insert("LC_ALL", "de_DE.UTF-8");
-    german.insert("TZ", "Europe/Berlin");
+    const std::filesystem::path root = folder.path().toStdString();
+    for (const auto& [name, bytes] : source.files) {
+        std::filesystem::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
+    const std::filesystem::path file = root / source.files.front().first;
+    const QString named =
+        QString::fromStdString((source.files.size() > 1 ? file.parent_path() : file).native());
 
-    QProcess viewer;
-    viewer.setProcessEnvironment(german);
-    viewer.setWorkingDirectory(folder.path());
-    viewer.start(VIEWER_PATH, QStringList{"--csv", "export.csv", "--spreadsheet"} + c.options +
-                                  QStringList{c.fileName});
-    ASSERT_TRUE(viewer.waitForFinished(20000));
-    ASSERT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
-
-    // As a German user opens it: semicolons, double quotes, UTF-8, from the first
-    // line, the German locale's number and date forms.
-    QProcess office;
-    office.setProcessEnvironment(german);
-    office.setWorkingDirectory(folder.path());
-    office.start("soffice",
-                 {"-env:UserInstallation=file://" + folder.filePath("profile"), "--headless",
-                  "--infilter=CSV:59,34,76,1,,1031", "--convert-to", "fods", "export.csv"});
-    ASSERT_TRUE(office.waitForStarted(10000))
-        << "soffice: " << office.errorString().toStdString()
-        << " (LibreOffice Calc, Debian's libreoffice-calc-nogui)";
-    ASSERT_TRUE(office.waitForFinished(180000));
-    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
-
-    QFile document(folder.filePath("export.fods"));
-    ASSERT_TRUE(document.open(QIODevice::ReadOnly)) << office.readAllStandardOutput().toStdString()
-                                                    << office.readAllStandardError().toStdString();
-    std::vector<std::vector<std::string>> rows = CellsOf(document);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.front().size(), 8U);
-    rows.erase(rows.begin());
-    EXPECT_EQ(rows, c.rows);
+    std::vector<std::string> expected{"Readings\t" + kTitles};
+    for (const std::string& row : source.rows) {
+        expected.push_back("Readings\t" + row);
+    }
+    if (form == Form::SpreadsheetCsv) {
+        ASSERT_TRUE(RunIn(VIEWER_PATH,
+                          QStringList{"--csv", "export.csv", "--spreadsheet"} + source.options +
+                              QStringList{named},
+                          folder.path(), locale));
+        // The text import's own defaults: its separators, double quotes, UTF-8,
+        // from the first line, the locale's language.
+        const QString calc = ThroughCalc(folder.filePath("export.csv"), folder.path(), locale,
+                                         {"--infilter=CSV:44/59/9,34,76,1"});
+        // Calc names the sheet after the file.
+        for (std::string& row : expected) {
+            row.replace(0, row.find('\t'), "export");
+        }
+        const std::vector<std::string> cells = Cells(calc, folder.path(), locale);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(std::vector(cells.begin() + 1, cells.end()), expected);
+        return;
+    }
+    ASSERT_TRUE(RunIn(RECORDINGS_PATH,
+                      QStringList{"--xlsx", "export.xlsx"} + source.options + QStringList{named},
+                      folder.path(), locale));
+    // Calc, without a window, keeps no view of the sheet, and so no frozen row.
+    std::vector<std::string> saved{"Readings\tfrozen None"};
+    saved.insert(saved.end(), expected.begin(), expected.end());
+    EXPECT_EQ(Cells(ThroughCalc(folder.filePath("export.xlsx"), folder.path(), locale, {}),
+                    folder.path(), locale),
+              saved);
+    expected.insert(expected.begin(), "Readings\tfrozen A2");
+    EXPECT_EQ(Cells(folder.filePath("export.xlsx"), folder.path(), locale), expected);
 }
 
 const std::string kReaderHeader = "Time       t(C)        R(ohm)\r\r\n";
+const std::string kDayHeader = "time,celsius,ohms\r\n";
+
+const Source kSources[] = {
+    {"AReaderFileWithItsDate",
+     {{"U_data.txt", kReaderHeader + "08:00:00 +4.017     +1015.465\r\n"
+                                     "08:00:01 -12.500    +999.125 \r\nend recording\r\r\n"}},
+     {"--date", "2026-12-16"},
+     {"number 1\ttime 08:00:00.000\tnumber 0\tnumber 4.017\tnumber 39.231\tnumber 1015.465\t"
+      "datetime 2026-12-16 08:00:00.000\tnumber 1797404400000",
+      "number 1\ttime 08:00:01.000\tnumber 1\tnumber -12.5\tnumber 9.5\tnumber 999.125\t"
+      "datetime 2026-12-16 08:00:01.000\tnumber 1797404401000"}},
+    {"TheLoggersDayAFifthOfASecondApart",
+     {{"teskvarnol-2026-12-16.csv", kDayHeader +
+                                        "2026-12-16T07:40:00.000+01:00,22.425,1085.704\r\n"
+                                        "2026-12-16T07:40:00.200+01:00,-12.500,999.125\r\n"}},
+     {},
+     {"number 1\ttime 07:40:00.000\tnumber 0\tnumber 22.425\tnumber 72.365\tnumber 1085.704\t"
+      "datetime 2026-12-16 07:40:00.000\tnumber 1797403200000",
+      "number 1\ttime 07:40:00.200\tnumber 0.2\tnumber -12.5\tnumber 9.5\tnumber 999.125\t"
+      "datetime 2026-12-16 07:40:00.200\tnumber 1797403200200"}},
+    {"AFolderOfTheLoggersDays",
+     {{"days/teskvarnol-2026-12-16.csv",
+       kDayHeader + "2026-12-16T23:59:59.500+01:00,22.000,1085.000\r\n"},
+      {"days/teskvarnol-2026-12-17.csv",
+       kDayHeader + "2026-12-17T00:00:00.500+01:00,22.001,1085.004\r\n"}},
+     {},
+     {"number 1\ttime 23:59:59.500\tnumber 0\tnumber 22\tnumber 71.6\tnumber 1085\t"
+      "datetime 2026-12-16 23:59:59.500\tnumber 1797461999500",
+      "number 2\ttime 00:00:00.500\tnumber 0\tnumber 22.001\tnumber 71.602\tnumber 1085.004\t"
+      "datetime 2026-12-17 00:00:00.500\tnumber 1797462000500"}},
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Exports, SpreadsheetRoundTrip,
-    ::testing::Values(
-        RoundTripCase{"AReaderFileWithItsDate",
-                      "U_data.txt",
-                      kReaderHeader + "08:00:00 +4.017     +1015.465\r\n"
-                                      "08:00:01 -12.500    +999.125 \r\nend recording\r\r\n",
-                      {"--date", "2026-12-16"},
-                      {{"float 1", "time PT08H00M00S", "float 0", "float 4.017", "float 39.231",
-                        "float 1015.465", "date 2026-12-16T08:00:00", "float 1797404400000"},
-                       {"float 1", "time PT08H00M01S", "float 1", "float -12.5", "float 9.5",
-                        "float 999.125", "date 2026-12-16T08:00:01", "float 1797404401000"}}},
-        RoundTripCase{"TheLoggersDayAFifthOfASecondApart",
-                      "teskvarnol-2026-12-16.csv",
-                      "time,celsius,ohms\r\n2026-12-16T07:40:00.000+01:00,4.017,1015.465\r\n"
-                      "2026-12-16T07:40:00.200+01:00,-12.500,999.125\r\n",
-                      {},
-                      {{"float 1", "time PT07H40M00S", "float 0", "float 4.017", "float 39.231",
-                        "float 1015.465", "date 2026-12-16T07:40:00", "float 1797403200000"},
-                       {"float 1", "time PT07H40M00.2S", "float 0.2", "float -12.5", "float 9.5",
-                        "float 999.125", "date 2026-12-16T07:40:00.2", "float 1797403200200"}}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(::testing::ValuesIn(kSources),
+                       ::testing::Values(Locale{"German", "de_DE.UTF-8"},
+                                         Locale{"English", "en_US.UTF-8"}),
+                       ::testing::Values(Form::SpreadsheetCsv, Form::Workbook)),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name +
+               (std::get<2>(info.param) == Form::SpreadsheetCsv ? "Csv" : "Workbook");
+    });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -94,8 +95,22 @@ TEST_F(WindowExport, ErrorBoxGivesTheSystemsReason) {
     EXPECT_EQ(Entries(), 1U);
 }
 
+// The window's workbook export writes every chosen reading, and leaves nothing
+// else beside it.
+TEST_F(WindowExport, WritesAWorkbookOfTheChosenRecordings) {
+    const std::filesystem::path workbook = root / "readings.xlsx";
+    const QString target = QString::fromStdString(workbook.native());
+    ASSERT_EQ(window.ExportWorkbook(target), ExportResult::Written);
+    QProcess cells;
+    cells.start("/usr/bin/python3", {WORKBOOK_CELLS, target});
+    ASSERT_TRUE(cells.waitForFinished(60000));
+    // Its frozen row, the titles and two hours of readings.
+    EXPECT_EQ(cells.readAllStandardOutput().count('\n'), 2 + 2 * 3600);
+    EXPECT_EQ(Entries(), 2U);
+}
+
 enum class Reader { None, ReadsNothing };
-enum class Picture { Csv, Png };
+enum class Picture { Csv, Png, Workbook };
 
 struct FifoCase {
     const char* name;
@@ -134,8 +149,10 @@ TEST_P(FifoExport, WaitsWithTheWindowGoingOnUntilCancelled) {
         dialog->findChild<QPushButton*>()->click();
     });
     const QString target = QString::fromStdString(fifo.native());
-    const ExportResult result =
-        GetParam().export_ == Picture::Csv ? window.ExportCsv(target) : window.ExportImage(target);
+    const ExportResult result = GetParam().export_ == Picture::Csv ? window.ExportCsv(target)
+                                : GetParam().export_ == Picture::Png
+                                    ? window.ExportImage(target)
+                                    : window.ExportWorkbook(target);
     if (reader >= 0) {
         ::close(reader);
     }
@@ -147,11 +164,12 @@ TEST_P(FifoExport, WaitsWithTheWindowGoingOnUntilCancelled) {
     EXPECT_EQ(Entries(), 2U);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowExport, FifoExport,
-                         ::testing::Values(FifoCase{"CsvNoOneReads", Reader::None, Picture::Csv},
-                                           FifoCase{"CsvReaderReadsNothing", Reader::ReadsNothing,
-                                                    Picture::Csv},
-                                           FifoCase{"PngNoOneReads", Reader::None, Picture::Png}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WindowExport, FifoExport,
+    ::testing::Values(FifoCase{"CsvNoOneReads", Reader::None, Picture::Csv},
+                      FifoCase{"CsvReaderReadsNothing", Reader::ReadsNothing, Picture::Csv},
+                      FifoCase{"PngNoOneReads", Reader::None, Picture::Png},
+                      FifoCase{"WorkbookNoOneReads", Reader::None, Picture::Workbook}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

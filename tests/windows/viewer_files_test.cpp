@@ -2,11 +2,12 @@
 // command line on, a file's identity across a replacement, exports beside a
 // temporary file, and the local zone's own rules in the timestamps.
 
+#include "commands/command_arguments.h"
+#include "commands/recording_export.h"
+#include "commands/run_command.h"
+#include "platform/win32/wide_text.h"
 #include "recording/file_reading.h"
-#include "viewer/command_line.h"
-#include "viewer/export_file.h"
 #include "viewer/recording_follower.h"
-#include "viewer/win32/wide_text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -102,14 +103,17 @@ TEST_F(WindowsFiles, SummarisesAndExportsFilesNamedOnTheCommandLine) {
     const std::filesystem::path csv = folder / L"Export-\u03A9.csv";
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunCommand(ParseArguments(std::vector<std::string>{"--summary", name}), out, err), 0)
+    EXPECT_EQ(
+        RunCommand(ParseArguments(std::vector<std::string>{"--summary", name}, kViewerProgram),
+                   kViewerProgram, out, err),
+        0)
         << err.str();
     EXPECT_NE(out.str().find("  1  10:00:00.000  00:00:01.000             2"), std::string::npos)
         << out.str();
-    EXPECT_EQ(
-        RunCommand(ParseArguments(std::vector<std::string>{"--csv", Utf8(csv.native()), name}), out,
-                   err),
-        0)
+    EXPECT_EQ(RunCommand(ParseArguments(std::vector<std::string>{"--csv", Utf8(csv.native()), name},
+                                        kViewerProgram),
+                         kViewerProgram, out, err),
+              0)
         << err.str();
     EXPECT_EQ(Bytes(csv), "recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n"
                           "1,10:00:00.000,0.000,21.000,69.800,1080.000\r\n"
@@ -119,8 +123,9 @@ TEST_F(WindowsFiles, SummarisesAndExportsFilesNamedOnTheCommandLine) {
     ASSERT_TRUE(CreateHardLinkW(link.c_str(), file.c_str(), nullptr));
     std::ostringstream refused;
     EXPECT_EQ(
-        RunCommand(ParseArguments(std::vector<std::string>{"--csv", Utf8(link.native()), name}),
-                   out, refused),
+        RunCommand(ParseArguments(std::vector<std::string>{"--csv", Utf8(link.native()), name},
+                                  kViewerProgram),
+                   kViewerProgram, out, refused),
         2);
     EXPECT_EQ(refused.str(), "teskvarnol-viewer: " + Utf8(link.native()) +
                                  " is the recording file " + name +
@@ -133,25 +138,25 @@ TEST_F(WindowsFiles, AnExportThatDoesNotEndLeavesTheOldFile) {
     const std::filesystem::path target = folder / L"out-\u00E9.csv";
     Write(target, "old export\r\n");
     for (const ExportResult ending : {ExportResult::Cancelled, ExportResult::Failed}) {
-        const StreamWriter halfway = [&](std::ostream& out) {
+        const ExportWriter halfway = [&](std::ostream& out) {
             out << std::string(200000, 'x');
             return ending;
         };
-        EXPECT_EQ(ExportStreamTo(file, target, halfway), ending);
+        EXPECT_EQ(ExportTo(file, target, halfway), ending);
         EXPECT_EQ(Bytes(target), "old export\r\n");
         EXPECT_EQ(Entries(), 2U);
     }
-    const StreamWriter whole = [](std::ostream& out) {
+    const ExportWriter whole = [](std::ostream& out) {
         out << "new export\r\n";
         return ExportResult::Written;
     };
-    EXPECT_EQ(ExportStreamTo(file, target, whole), ExportResult::Written);
+    EXPECT_EQ(ExportTo(file, target, whole), ExportResult::Written);
     EXPECT_EQ(Bytes(target), "new export\r\n");
     EXPECT_EQ(Entries(), 2U);
     // A device is written as it is: nothing is made in its place.
-    EXPECT_EQ(ExportStreamTo(file, L"NUL", whole), ExportResult::Written);
+    EXPECT_EQ(ExportTo(file, L"NUL", whole), ExportResult::Written);
     std::string reason;
-    EXPECT_EQ(ExportStreamTo(file, folder / L"no-such-folder" / L"out.csv", whole, &reason),
+    EXPECT_EQ(ExportTo(file, folder / L"no-such-folder" / L"out.csv", whole, &reason),
               ExportResult::Failed);
     EXPECT_FALSE(reason.empty());
 }
@@ -172,8 +177,9 @@ TEST_F(WindowsFiles, DatesReadingsByTheLocalZonesRulesOfTheirYear) {
     std::ostringstream err;
     EXPECT_EQ(
         RunCommand(ParseArguments(std::vector<std::string>{"--csv", Utf8(csv.native()), "--date",
-                                                           "2026-10-25", Utf8(file.native())}),
-                   out, err),
+                                                           "2026-10-25", Utf8(file.native())},
+                                  kViewerProgram),
+                   kViewerProgram, out, err),
         0)
         << err.str();
     EXPECT_EQ(Bytes(csv),

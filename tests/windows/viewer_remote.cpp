@@ -16,7 +16,9 @@
 // Exits with 1 when something waited for never comes.
 
 #include "viewer/win32/commands.h"
-#include "viewer/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
 
 #include <chrono>
 #include <commctrl.h>
@@ -25,7 +27,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <windows.h>
 
 namespace {
 

@@ -22,6 +22,10 @@ export DISPLAY=":$display_number"
 export HOME="$session_folder/home"
 mkdir -p "$HOME"
 export WINEPREFIX="$session_folder/prefix"
+# Wine writes the programs' file names in the Unix locale's character set: one
+# that holds every name, as a user's desktop has, also where none is set (a
+# fresh minimal root).
+[ -n "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ] || export LANG=C.UTF-8
 # No Mono or Gecko add-ons: nothing here needs them, and Wine would ask for them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all

@@ -1,9 +1,10 @@
 #include "viewer/win32/date_dialog.h"
 
+#include "commands/command_arguments.h"
 #include "framework/win32/dialog_template_writer.h"
+#include "platform/win32/wide_text.h"
 #include "viewer/time_axis.h"
 #include "viewer/win32/commands.h"
-#include "viewer/win32/wide_text.h"
 
 #include <array>
 

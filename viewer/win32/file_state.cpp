@@ -28,7 +28,3 @@ bool IsFolderPath(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-std::filesystem::path PathOfArgument(const std::string& argument) {
-    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
-}

@@ -1,6 +1,6 @@
 #include "viewer/win32/gdi.h"
 
-#include "viewer/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 #include <cmath>
 

@@ -1,10 +1,11 @@
-// The viewer on Windows: a window of its own, or with --summary or --csv its
-// text on standard output, as on Linux.
+// The viewer on Windows: a window of its own, or with --summary, --csv, --help
+// or --version its text on standard output, as on Linux.
 
-#include "viewer/command_line.h"
-#include "viewer/file_state.h"
+#include "commands/command_arguments.h"
+#include "commands/run_command.h"
+#include "platform/argument_path.h"
+#include "platform/win32/wide_text.h"
 #include "viewer/win32/viewer_window.h"
-#include "viewer/win32/wide_text.h"
 
 #include <commctrl.h>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,29 @@ void OpenStandardStreams() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-int RunWindow(const ViewerArguments& arguments) {
+// The data file the Start menu's reader records: U_data.txt in the user's
+// Documents\TeskVarnol.
+std::filesystem::path DocumentsDataFile() {
+    wchar_t* documents = nullptr;
+    std::filesystem::path file = L"U_data.txt";
+    if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents) == S_OK) {
+        file = std::filesystem::path(documents) / L"TeskVarnol" / file;
+    }
+    CoTaskMemFree(documents);
+    return file;
+}
+
+// What the window opens: the file named, or without one U_data.txt in the
+// current folder (where the Start menu's launcher starts it) or, asked, in
+// Documents.
+std::filesystem::path FileToOpen(const CommandArguments& arguments) {
+    if (!arguments.file.empty()) {
+        return PathOfArgument(arguments.file);
+    }
+    return arguments.documents ? DocumentsDataFile() : std::filesystem::path(L"U_data.txt");
+}
+
+int RunWindow(const CommandArguments& arguments) {
     // The image codecs that write PNG files.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
@@ -56,9 +80,7 @@ int RunWindow(const ViewerArguments& arguments) {
     int status = 0;
     {
         ViewerWindow window;
-        window.Open(arguments.file.empty() ? std::filesystem::path(L"U_data.txt")
-                                           : PathOfArgument(arguments.file),
-                    !arguments.file.empty());
+        window.Open(FileToOpen(arguments), !arguments.file.empty());
         ShowWindow(window.Handle(), SW_SHOWNORMAL);
         MSG message{};
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -79,11 +101,11 @@ int RunWindow(const ViewerArguments& arguments) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::vector<std::string> words = Arguments();
-    const ViewerArguments arguments = ParseArguments(words);
+    const CommandArguments arguments = ParseArguments(words, kViewerProgram);
     // Everything but the window runs without one.
-    if (arguments.mode != ViewerArguments::Mode::Window) {
+    if (arguments.mode != CommandArguments::Mode::Window) {
         OpenStandardStreams();
-        const int status = RunCommand(arguments, std::cout, std::cerr);
+        const int status = RunCommand(arguments, kViewerProgram, std::cout, std::cerr);
         std::cout.flush();
         std::cerr.flush();
         return status;

@@ -228,7 +228,7 @@ void PlotWindow::Paint() {
     EndPaint(m_window, &paint);
 }
 
-void PlotWindow::PaintOverlays(HDC dc) const {
+void PlotWindow::PaintCursors(HDC dc) const {
     const Selected font(dc, m_font);
     const PixelRect area = m_view.Area();
     if (m_view.Data().file != nullptr && area.width > 0) {
@@ -236,8 +236,10 @@ void PlotWindow::PaintOverlays(HDC dc) const {
         const auto pen = Pen(PlotColors::kCursor, PlotFrame::kCurveWidth);
         const Selected selected(dc, pen.get());
         for (std::size_t i = 0; i < m_view.Cursors().size(); ++i) {
-            if (const std::optional<ReadingPlace>& cursor = m_view.Cursors()[i]) {
-                const int x = static_cast<int>(std::lround(frame.X(*cursor)));
+            // A cursor out of view is not drawn over the axes.
+            const std::optional<ReadingPlace>& cursor = m_view.Cursors()[i];
+            const int x = cursor ? static_cast<int>(std::lround(frame.X(*cursor))) : -1;
+            if (x >= area.left && x <= area.Right()) {
                 MoveToEx(dc, x, area.top, nullptr);
                 LineTo(dc, x, area.Bottom());
                 // At the foot of the line, clear of the cursors' box at the top.
@@ -255,6 +257,12 @@ void PlotWindow::PaintOverlays(HDC dc) const {
                     box.width - 2 * kBoxTextMarginX, box.height - 2 * kBoxTextMarginY},
                    cursors, DT_LEFT, PlotColors::kText);
     }
+}
+
+void PlotWindow::PaintOverlays(HDC dc) const {
+    PaintCursors(dc);
+    const Selected font(dc, m_font);
+    const PixelRect area = m_view.Area();
     if (!m_view.Statistics().empty()) {
         // Above the plot, between the titles of its two axes.
         DrawTextIn(dc, m_view.StatisticsBox(), m_view.Statistics(),

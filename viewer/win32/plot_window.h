@@ -30,6 +30,8 @@ public:
     }
     // The plot as it is on screen, painted into bounds of a device context.
     void PaintInto(HDC dc, const PixelRect& bounds) const;
+    // The cursors and the box of their figures, where the window shows them.
+    void PaintCursors(HDC dc) const;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

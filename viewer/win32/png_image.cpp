@@ -1,6 +1,6 @@
 #include "viewer/win32/png_image.h"
 
-#include "viewer/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 #include <wincodec.h>
 

@@ -1,7 +1,7 @@
 #include "viewer/win32/recording_list.h"
 
+#include "platform/win32/wide_text.h"
 #include "viewer/recording_texts.h"
-#include "viewer/win32/wide_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,9 @@
 #include "viewer/win32/viewer_window.h"
 
+#include "commands/recording_export.h"
+#include "platform/win32/wide_text.h"
 #include "viewer/date_question.h"
-#include "viewer/export_file.h"
+#include "viewer/export_path.h"
 #include "viewer/recording_texts.h"
 #include "viewer/win32/commands.h"
 #include "viewer/win32/date_dialog.h"
@@ -9,7 +11,6 @@
 #include "viewer/win32/plot_painter.h"
 #include "viewer/win32/png_image.h"
 #include "viewer/win32/viewer_font.h"
-#include "viewer/win32/wide_text.h"
 #include "viewer/window_texts.h"
 
 #include <algorithm>
@@ -34,6 +35,13 @@ constexpr int kTitleHeight = 20;
 
 std::string Name(const std::filesystem::path& path) {
     return Utf8(path.native());
+}
+
+// The full path of a file, as the status texts name it.
+std::string FullName(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return Name(error ? path : full.lexically_normal());
 }
 
 HMENU Menus() {
@@ -100,8 +108,8 @@ ViewerWindow::ViewerWindow()
           [this](std::size_t firstChanged) { ShowGrown(firstChanged); },
           [this](const std::string& reason) { ShowFailure(reason); },
           [this](bool gone) {
-              SetFollowState(gone ? DeletedText(Name(m_source->Path()))
-                                  : FollowingText(Name(m_source->Path())));
+              SetFollowState(gone ? DeletedText(FullName(m_source->Path()))
+                                  : FollowingText(FullName(m_source->Path())));
           }})) {
     Create();
 }
@@ -319,7 +327,7 @@ void ViewerWindow::Open(const std::filesystem::path& path, bool named) {
     SetFollowState({});
     std::error_code missing;
     if (!std::filesystem::exists(path, missing)) {
-        ShowMessage(MissingText(Name(path), named), false);
+        ShowMessage(MissingText(FullName(path), named), false);
     }
 }
 
@@ -411,7 +419,7 @@ ExportResult ViewerWindow::ExportRuns(const std::filesystem::path& path,
     // The progress runs the message loop, which must not change the readings
     // under the export.
     m_source->SetPaused(true);
-    const ExportResult written = ExportStreamTo(
+    const ExportResult written = ExportTo(
         m_source->Path(), path,
         [&](std::ostream& out) {
             const bool finished = WriteCsv(
@@ -469,8 +477,13 @@ ExportResult ViewerWindow::ExportPng(const std::filesystem::path& path, std::str
                        caption[i], PlotColors::kText);
         }
         m_plot->PaintInto(dc, {0, band, width, height - band});
+        // The cursors as the window shows them, below the caption.
+        POINT origin{};
+        SetViewportOrgEx(dc, 0, band, &origin);
+        m_plot->PaintCursors(dc);
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         GdiFlush();
-        result = ExportStreamTo(
+        result = ExportTo(
             m_source->Path(), path,
             [&](std::ostream& out) {
                 return WritePng(out, pixels, width, height, &reason) && out ? ExportResult::Written
@@ -551,7 +564,7 @@ void ViewerWindow::ShowLoaded() {
     m_choosing = false;
     ChoiceChanged();
     ShowProblems();
-    SetFollowState(FollowingText(Name(m_source->Path())));
+    SetFollowState(FollowingText(FullName(m_source->Path())));
 }
 
 void ViewerWindow::ShowGrown(std::size_t firstChanged) {
@@ -628,7 +641,7 @@ void ViewerWindow::FinishProgress() {
 
 void ViewerWindow::ShowFailure(const std::string& reason) {
     FinishProgress();
-    const std::string text = CannotReadText(Name(m_source->Path()), reason);
+    const std::string text = CannotReadText(FullName(m_source->Path()), reason);
     ShowMessage(text, false);
     if (m_named) {
         Warn(text);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/export_target.h"
 #include "recording/csv_export.h"
-#include "viewer/export_result.h"
 #include "viewer/plot_data.h"
 #include "viewer/win32/followed_recording.h"
 #include "viewer/win32/gdi.h"

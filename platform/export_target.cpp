@@ -1,55 +1,46 @@
-#include "viewer/export_target.h"
+#include "platform/export_target.h"
 
-#include <QLocale>
-#include <QObject>
-#include <QRandomGenerator>
-#include <algorithm>
+#include "platform/descriptor_stream.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-
-CsvForm SpreadsheetFormOfLocale() {
-    const QString decimal = QLocale::system().decimalPoint();
-    // A separator beyond ASCII is not one a CSV reader splits numbers at.
-    return SpreadsheetForm(decimal.size() == 1 && decimal.front().unicode() < 0x80
-                               ? static_cast<char>(decimal.front().unicode())
-                               : '.');
-}
-
-bool WriteAll(QIODevice& device, const QByteArray& bytes) {
-    return device.write(bytes) == bytes.size();
-}
 
 namespace {
 
 // Random names tried for a temporary file, should each be taken already.
 constexpr int kTriesOfTemporaryNames = 100;
 
-ExportResult Failed(QString* reason, const QString& why) {
+ExportResult Failed(std::string* reason, const std::string& why) {
     if (reason != nullptr) {
         *reason = why;
     }
     return ExportResult::Failed;
 }
 
-ExportResult FailedBySystem(QString* reason) {
-    return Failed(reason, SystemReason());
+ExportResult FailedBySystem(std::string* reason) {
+    return Failed(reason, LastSystemError());
 }
 
-ExportResult WriteOpened(DescriptorWriter& device, const ExportWriter& write, QString* reason) {
-    const ExportResult written = write(device);
-    if (written == ExportResult::Failed && device.Cancelled()) {
+ExportResult WriteOpened(DescriptorStream& out, const ExportWriter& write, std::string* reason) {
+    const ExportResult written = write(out);
+    if (written == ExportResult::Failed && out.Cancelled()) {
         return ExportResult::Cancelled;
     }
-    return written == ExportResult::Failed ? Failed(reason, device.errorString()) : written;
+    // A writer that failed of itself has said why.
+    return written == ExportResult::Failed && !out.Reason().empty() ? Failed(reason, out.Reason())
+                                                                    : written;
 }
 
 // A device or a FIFO, written as it is. With wait, a FIFO is opened without
 // blocking, which fails while no one reads it.
 ExportResult WriteThrough(const std::filesystem::path& target, std::filesystem::file_type type,
-                          const ExportWriter& write, QString* reason, const WaitForTarget& wait) {
+                          const ExportWriter& write, std::string* reason,
+                          const WaitForTarget& wait) {
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (wait ? O_NONBLOCK : 0);
     int descriptor = ::open(target.c_str(), flags);
     while (descriptor < 0 && errno == ENXIO && type == std::filesystem::file_type::fifo && wait) {
@@ -61,8 +52,13 @@ ExportResult WriteThrough(const std::filesystem::path& target, std::filesystem::
     if (descriptor < 0) {
         return FailedBySystem(reason);
     }
-    DescriptorWriter device(descriptor, DescriptorWriter::Ownership::Close, wait);
-    return WriteOpened(device, write, reason);
+    DescriptorStream out(descriptor, DescriptorStream::Ownership::Close, wait);
+    return WriteOpened(out, write, reason);
+}
+
+std::string RandomName() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return std::to_string(generator());
 }
 
 // A file beside target, hidden, that no other has: made with the permissions
@@ -72,9 +68,7 @@ int OpenTemporaryBeside(const std::filesystem::path& target, std::filesystem::pa
     const bool replaces = ::stat(target.c_str(), &old) == 0;
     for (int attempt = 0; attempt < kTriesOfTemporaryNames; ++attempt) {
         temporary = target;
-        temporary.replace_filename(
-            "." + target.filename().native() + "." +
-            QString::number(QRandomGenerator::global()->generate(), 36).toStdString());
+        temporary.replace_filename("." + target.filename().native() + "." + RandomName());
         const int descriptor =
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 && replaces) {
@@ -90,7 +84,7 @@ int OpenTemporaryBeside(const std::filesystem::path& target, std::filesystem::pa
 // Written to a temporary file that takes the place of target only once it is
 // whole and on the disk, and with it the folder's entry.
 ExportResult Replace(const std::filesystem::path& target, const ExportWriter& write,
-                     QString* reason) {
+                     std::string* reason) {
     // A link is followed: the file it names is replaced, the link stays.
     std::filesystem::path file = target;
     std::error_code error;
@@ -105,10 +99,10 @@ ExportResult Replace(const std::filesystem::path& target, const ExportWriter& wr
     if (descriptor < 0) {
         return FailedBySystem(reason);
     }
-    DescriptorWriter device(descriptor, DescriptorWriter::Ownership::Close);
-    ExportResult written = WriteOpened(device, write, reason);
-    if (written == ExportResult::Written && !device.SyncAndClose()) {
-        written = Failed(reason, device.errorString());
+    DescriptorStream out(descriptor, DescriptorStream::Ownership::Close);
+    ExportResult written = WriteOpened(out, write, reason);
+    if (written == ExportResult::Written && !out.SyncAndClose()) {
+        written = Failed(reason, out.Reason());
     }
     if (written == ExportResult::Written && ::rename(temporary.c_str(), file.c_str()) != 0) {
         written = FailedBySystem(reason);
@@ -128,11 +122,8 @@ ExportResult Replace(const std::filesystem::path& target, const ExportWriter& wr
 
 } // namespace
 
-ExportResult ExportTo(const std::filesystem::path& source, const std::filesystem::path& target,
-                      const ExportWriter& write, QString* reason, const WaitForTarget& wait) {
-    if (IsSameFile(source, target)) {
-        return ExportResult::WouldOverwriteSource;
-    }
+ExportResult WriteExportTarget(const std::filesystem::path& target, const ExportWriter& write,
+                               std::string* reason, const WaitForTarget& wait) {
     // Past a size limit (a user's ulimit -f) the kernel would end the program
     // with SIGXFSZ before the export could fail and take its temporary file away.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -140,7 +131,7 @@ ExportResult ExportTo(const std::filesystem::path& source, const std::filesystem
     const std::filesystem::file_type type = std::filesystem::status(target, error).type();
     if (type == std::filesystem::file_type::block) {
         // A disk, written over by a CSV as root: never what was meant.
-        return Failed(reason, QObject::tr("a disk (block device) is not written to"));
+        return Failed(reason, "a disk (block device) is not written to");
     }
     // Only a regular file, or none yet, is replaced; a file renamed over a
     // device or a FIFO would take its place.
@@ -151,40 +142,34 @@ ExportResult ExportTo(const std::filesystem::path& source, const std::filesystem
     return Replace(target, write, reason);
 }
 
-ExportResult ExportToStandardOutput(const ExportWriter& write, QString* reason) {
+ExportResult WriteStandardOutput(const ExportWriter& write, std::string* reason) {
     std::signal(SIGXFSZ, SIG_IGN);
-    DescriptorWriter output(STDOUT_FILENO, DescriptorWriter::Ownership::Keep);
-    return WriteOpened(output, write, reason);
+    DescriptorStream out(STDOUT_FILENO, DescriptorStream::Ownership::Keep);
+    return WriteOpened(out, write, reason);
 }
 
-namespace {
-
-ExportWriter OntoDevice(const StreamWriter& write) {
-    return [&write](QIODevice& device) {
-        DeviceStream stream(device);
-        return write(stream);
-    };
-}
-
-ExportResult WithReason(std::string* reason, const std::function<ExportResult(QString*)>& run) {
-    QString why;
-    const ExportResult result = run(&why);
-    if (reason != nullptr) {
-        *reason = why.toStdString();
+PrivateFolder::PrivateFolder(const std::filesystem::path& parent, std::string* reason) {
+    std::error_code error;
+    const std::filesystem::path base =
+        parent.empty() ? std::filesystem::temp_directory_path(error) : parent;
+    for (int attempt = 0; !error && attempt < kTriesOfTemporaryNames; ++attempt) {
+        const std::filesystem::path folder = base / (".teskvarnol-" + RandomName());
+        if (::mkdir(folder.c_str(), 0700) == 0) {
+            m_path = folder;
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
-    return result;
+    if (reason != nullptr) {
+        *reason = error ? error.message() : LastSystemError();
+    }
 }
 
-} // namespace
-
-ExportResult ExportStreamTo(const std::filesystem::path& source,
-                            const std::filesystem::path& target, const StreamWriter& write,
-                            std::string* reason) {
-    return WithReason(
-        reason, [&](QString* why) { return ExportTo(source, target, OntoDevice(write), why); });
-}
-
-ExportResult ExportStreamToStandardOutput(const StreamWriter& write, std::string* reason) {
-    return WithReason(reason,
-                      [&](QString* why) { return ExportToStandardOutput(OntoDevice(write), why); });
+PrivateFolder::~PrivateFolder() {
+    if (!m_path.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
 }

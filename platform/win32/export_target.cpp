@@ -1,7 +1,7 @@
-#include "viewer/export_file.h"
+#include "platform/export_target.h"
 
-#include "viewer/win32/handle_stream.h"
-#include "viewer/win32/wide_text.h"
+#include "platform/win32/handle_stream.h"
+#include "platform/win32/wide_text.h"
 
 #include <random>
 
@@ -18,14 +18,14 @@ ExportResult Failed(std::string* reason, const std::string& why) {
 }
 
 // What the writer made of the stream, and of its last bytes.
-ExportResult WriteOpened(HandleStream& stream, const StreamWriter& write, std::string* reason) {
+ExportResult WriteOpened(HandleStream& stream, const ExportWriter& write, std::string* reason) {
     ExportResult written = write(stream);
     if (written == ExportResult::Written && !stream.Flush()) {
         written = ExportResult::Failed;
     }
-    if (written == ExportResult::Failed) {
-        return Failed(reason, stream.Error() != ERROR_SUCCESS ? SystemReason(stream.Error())
-                                                              : std::string());
+    // A writer that failed of itself has said why.
+    if (written == ExportResult::Failed && stream.Error() != ERROR_SUCCESS) {
+        return Failed(reason, SystemReason(stream.Error()));
     }
     return written;
 }
@@ -57,7 +57,7 @@ HANDLE CreateTemporaryBeside(const std::filesystem::path& target,
 
 // Written to a temporary file that takes the place of target only once it is
 // whole and on the disk.
-ExportResult Replace(const std::filesystem::path& target, const StreamWriter& write,
+ExportResult Replace(const std::filesystem::path& target, const ExportWriter& write,
                      std::string* reason) {
     std::filesystem::path temporary;
     const HANDLE file = CreateTemporaryBeside(target, temporary);
@@ -86,12 +86,9 @@ ExportResult Replace(const std::filesystem::path& target, const StreamWriter& wr
 
 } // namespace
 
-ExportResult ExportStreamTo(const std::filesystem::path& source,
-                            const std::filesystem::path& target, const StreamWriter& write,
-                            std::string* reason) {
-    if (IsSameFile(source, target)) {
-        return ExportResult::WouldOverwriteSource;
-    }
+// A pipe here is written as it takes the bytes: wait is not needed to cancel.
+ExportResult WriteExportTarget(const std::filesystem::path& target, const ExportWriter& write,
+                               std::string* reason, const WaitForTarget&) {
     // A device (NUL, a port) or a pipe is written as it is, never replaced; a
     // disk named as a device never at all.
     const HANDLE existing = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -112,14 +109,7 @@ ExportResult ExportStreamTo(const std::filesystem::path& source,
     return Replace(target, write, reason);
 }
 
-ExportResult ExportStreamToStandardOutput(const StreamWriter& write, std::string* reason) {
+ExportResult WriteStandardOutput(const ExportWriter& write, std::string* reason) {
     HandleStream stream(GetStdHandle(STD_OUTPUT_HANDLE));
     return WriteOpened(stream, write, reason);
-}
-
-CsvForm SpreadsheetFormOfLocale() {
-    wchar_t decimal[8] = {};
-    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-    // A separator beyond ASCII is not one a CSV reader splits numbers at.
-    return SpreadsheetForm(length == 2 && decimal[0] < 0x80 ? static_cast<char>(decimal[0]) : '.');
 }

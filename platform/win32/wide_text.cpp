@@ -1,4 +1,6 @@
-#include "viewer/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
 
 std::wstring Wide(std::string_view utf8) {
     if (utf8.empty()) {
@@ -25,7 +27,7 @@ std::string Utf8(std::wstring_view wide) {
     return utf8;
 }
 
-std::string SystemReason(DWORD error) {
+std::string SystemReason(unsigned long error) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -1,4 +1,4 @@
-#include "viewer/win32/handle_stream.h"
+#include "platform/win32/handle_stream.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#pragma once
-
-enum class ExportResult { Written, Cancelled, Failed, WouldOverwriteSource };
