@@ -274,7 +274,7 @@ columns: # | Start | Duration | Readings | Min °C | Max °C | Mean °C | Ended
 row: 1 | day 1 23:59:59.000 | 00:00:02.000 | 2 | -0.002 | 23.456 | 11.727 | yes
 row: 2 | day 2 08:00:00.000 | 00:00:00.000 | 1 | 1.000 | 1.000 | 1.000 | no
 title: U_data.txt - TeskVarnol recording viewer
-status: Following U_data.txt
+status: Following C:\viewer\U_data.txt
 problems: Problems in the file: 1
 problem: line 1: text outside a recording: old text
 columns: # | Start | Duration | Readings | Min °C | Max °C | Mean °C | Ended
@@ -418,10 +418,11 @@ await_installed_reader_end
 viewer_shortcut="C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol recording viewer.lnk"
 wine start "$viewer_shortcut"
 wine "$viewer_remote" "$(win_path "$session_folder/viewer_shortcut.log")" window \
-    'status-is:Following U_data.txt' status quit || true
+    'status-is:Following ' status quit || true
 check "the viewer's shortcut follows Documents\\TeskVarnol\\U_data.txt" "
     tr -d '\\r' <'$session_folder/viewer_shortcut.log' | grep -qx 'problems: Problems in the file: none' &&
-    tr -d '\\r' <'$session_folder/viewer_shortcut.log' | grep -q '^status: Following U_data.txt | '"
+    tr -d '\\r' <'$session_folder/viewer_shortcut.log' | grep '^status: Following ' |
+        grep -qF '\\Documents\\TeskVarnol\\U_data.txt | '"
 
 # With Documents on another drive (a home drive, a redirected folder), the
 # shortcut records there and writes nothing on drive C.
