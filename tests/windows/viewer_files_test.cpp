@@ -132,6 +132,25 @@ TEST_F(WindowsFiles, SummarisesAndExportsFilesNamedOnTheCommandLine) {
                                  "; the export would overwrite it\n");
 }
 
+// Without libxlsxwriter on Windows, --xlsx is an option this build does not
+// have, and its help says so rather than offer it.
+TEST(WindowsCommandLine, OffersNoWorkbooksAndSaysWhereTheyAreMade) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(
+        RunCommand(ParseArguments(std::vector<std::string>{"--xlsx", "out.xlsx", "U_data.txt"},
+                                  kViewerProgram),
+                   kViewerProgram, out, err),
+        2);
+    EXPECT_EQ(err.str().rfind("teskvarnol-viewer: unknown option --xlsx\n", 0), 0U) << err.str();
+    EXPECT_EQ(RunCommand(ParseArguments(std::vector<std::string>{"--help"}, kViewerProgram),
+                         kViewerProgram, out, err),
+              0);
+    EXPECT_EQ(out.str().find("--xlsx"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("This build makes no workbooks (.xlsx)"), std::string::npos);
+    EXPECT_NE(out.str().find("See README.txt beside teskvarnol-viewer.exe."), std::string::npos);
+}
+
 // A cancel or a failure leaves the old file as it was, and nothing beside it.
 TEST_F(WindowsFiles, AnExportThatDoesNotEndLeavesTheOldFile) {
     Write(file, kHeader + kFirst);

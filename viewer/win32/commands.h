@@ -15,6 +15,8 @@ enum ViewerCommand : int {
     kRecordingsList,
     kProblemsList,
     kCancelLoad,
+    kCommandLine,
+    kAbout,
 };
 
 // The field of the date of a recording in its dialog.

@@ -1,5 +1,6 @@
 #include "viewer/win32/viewer_window.h"
 
+#include "commands/command_help.h"
 #include "commands/recording_export.h"
 #include "platform/win32/wide_text.h"
 #include "viewer/date_question.h"
@@ -37,6 +38,14 @@ std::string Name(const std::filesystem::path& path) {
     return Utf8(path.native());
 }
 
+// Help > About: what the program is, its version, and where more is told.
+std::string AboutText() {
+    return VersionText(kViewerProgram) +
+           "\nPlots, follows and exports the recordings of the TeskVarnol USB reader and of "
+           "teskvarnol-logger.\n\nREADME.txt beside the program is its guide; Help > Command "
+           "line lists its options.";
+}
+
 // The full path of a file, as the status texts name it.
 std::string FullName(const std::filesystem::path& path) {
     std::error_code error;
@@ -58,9 +67,14 @@ HMENU Menus() {
     AppendMenuW(view, MF_STRING, kOverlay, L"&Overlay recordings from their starts\tCtrl+L");
     AppendMenuW(view, MF_STRING, kDate, L"&Date of recording...");
     AppendMenuW(view, MF_STRING, kResetZoom, L"&Reset zoom\tCtrl+0");
+    HMENU help = CreatePopupMenu();
+    AppendMenuW(help, MF_STRING, kCommandLine, L"&Command line...");
+    AppendMenuW(help, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(help, MF_STRING, kAbout, L"&About");
     HMENU bar = CreateMenu();
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
     return bar;
 }
 
@@ -272,6 +286,14 @@ void ViewerWindow::Command(int id) {
         break;
     case kResetZoom:
         m_plot->Change([](PlotView& view) { view.ResetZoom(); });
+        break;
+    case kCommandLine:
+        MessageBoxW(m_window, Wide(HelpText(kViewerProgram)).c_str(), L"Command line",
+                    MB_OK | MB_ICONINFORMATION);
+        break;
+    case kAbout:
+        MessageBoxW(m_window, Wide(AboutText()).c_str(), L"About the TeskVarnol recording viewer",
+                    MB_OK | MB_ICONINFORMATION);
         break;
     case kCancelLoad:
         m_source->CancelLoading();
