@@ -2,7 +2,8 @@
 // beside a driver that answers at once, that reader as the Start-menu shortcut
 // starts it (through the launcher, in Documents\TeskVarnol), and the floors: a
 // bare dialog with the same template, the same carrying the reader's resources
-// (its manifest), and that loading the driver DLL too; started in turns, each run
+// (its manifest), that loading the driver DLL too, and a process that does
+// nothing but start the reader; started in turns, each run
 // timed from process creation until its dialog is visible, then the dialog
 // cancelled and the process that shows it awaited.
 //   startup_benchmark FOLDER ROUNDS
@@ -141,6 +142,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"\\simulated", L"TeskVarnol_USB_reader.exe", L"", "reader, simulated instrument"},
         {L"\\instant", L"TeskVarnol_launcher.exe", L"", "launcher and reader, driver at once",
          true},
+        {L"\\instant", L"bare_launcher.exe", L"", "the floor: a process starting the reader", true},
     };
     // In turns, so that whatever else the machine does falls on all of them alike.
     for (int round = 0; round < rounds; ++round) {
@@ -177,5 +179,7 @@ int wmain(int argc, wchar_t** argv) {
                 "reader started directly):\n",
                 kLauncherGoal);
     ratios("launcher and reader / reader, driver at once", programs[5], programs[3]);
+    ratios("the floor / reader, driver at once", programs[6], programs[3]);
+    ratios("launcher and reader / the floor", programs[5], programs[6]);
     return 0;
 }
