@@ -281,9 +281,9 @@ columns: # | Start | Duration | Readings | Min °C | Max °C | Mean °C | Ended
 row: 1 | 2026-12-16 23:59:59.000 | 00:00:02.000 | 2 | -0.002 | 23.456 | 11.727 | yes
 row: 2 | 2026-12-17 08:00:00.000 | 00:00:00.000 | 1 | 1.000 | 1.000 | 1.000 | no
 EXPECTED
-check "the viewer exports the chosen recording as CSV, and for a spreadsheet with decimal commas" "
+check "the viewer exports the chosen recording as CSV, and for a spreadsheet with decimal commas, quoted" "
     cmp -s '$drive_c/viewer/all.csv' <(printf 'recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n2,08:00:00.000,0.000,1.000,33.800,2.000\r\n') &&
-    cmp -s '$drive_c/viewer/sheet.csv' <(printf 'recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n2;08:00:00,000;0,000;1,000;33,800;2,000\r\n')"
+    cmp -s '$drive_c/viewer/sheet.csv' <(printf 'recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n2;\"08:00:00,000\";\"0,000\";\"1,000\";\"33,800\";\"2,000\"\r\n')"
 
 # A few hours of readings, the newest recording plotted, exported as PNG: its
 # caption above, and both curves in their colours.
