@@ -291,7 +291,8 @@ mkdir -p "$drive_c/picture"
 "$(dirname "$0")/../../scripts/generate-recording" "$drive_c/picture/U_data.txt" 20000 7200
 viewer_in picture
 wine "$viewer_remote" 'C:\picture\remote.log' window status-is:Following \
-    'save:103:1:C:\picture\plot.png' quit || true
+    'save:103:1:C:\picture\plot.png' cursor:300 cursor:700 sleep:300 \
+    'save:103:1:C:\picture\cursors.png' quit || true
 picture="$drive_c/picture/plot.png"
 # pixels_of COLOUR: how many pixels of the PNG are of that colour.
 pixels_of() {
@@ -303,8 +304,14 @@ check "the PNG holds both curves in their colours and the caption above them" "
     [ \$(identify -format '%w' '$picture') -ge 1000 ] &&
     [ \$(pixels_of '#C0392B') -gt 2000 ] && [ \$(pixels_of '#2471A3') -gt 2000 ] &&
     [ \$(convert '$picture' -crop 400x30+0+0 -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:) -gt 100 ]"
+# The same with both cursors: their lines and the box of their figures, in
+# their colour, where the plot without them has none of it.
+check "the PNG shows both cursors and their figures, as the window does" "
+    [ \$(pixels_of '#282828') -lt 100 ] &&
+    [ \$(picture='$drive_c/picture/cursors.png' pixels_of '#282828') -gt 700 ]"
 cp "$picture" "$build/viewer-export.png"
-echo "(the PNG, $(identify -format '%wx%h' "$picture"), kept as $build/viewer-export.png)"
+cp "$drive_c/picture/cursors.png" "$build/viewer-export-cursors.png"
+echo "(the PNGs, $(identify -format '%wx%h' "$picture"), kept as $build/viewer-export.png and viewer-export-cursors.png)"
 
 # The reader records into a file the viewer follows: the readings come in, and
 # the recording shows as ended once the reader ends it.

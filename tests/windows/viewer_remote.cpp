@@ -11,15 +11,17 @@
 //   save:ID:FILTER:PATH sends the menu command ID and, in the save dialog that
 //                       opens, chooses the FILTER-th form (from 1) and PATH
 //   date:YYYY-MM-DD     gives View > Date of recording that date
+//   cursor:X            Shift+clicks the plot X pixels from its left, half way
+//                       down: a cursor on the nearest reading
 //   sleep:MS            waits
 //   quit                closes the window and waits until it has gone
 // Exits with 1 when something waited for never comes.
 
-#include "viewer/win32/commands.h"
 #include "platform/win32/wide_text.h"
+#include "viewer/win32/commands.h"
 
 #include <windows.h>
-
+// The common controls' header needs the system's types before it.
 #include <chrono>
 #include <commctrl.h>
 #include <cstdio>
@@ -264,6 +266,13 @@ int wmain(int argc, wchar_t** argv) {
                         rest.substr(second + 1));
         } else if (step.starts_with("date:")) {
             done = GiveDate(viewer, After(step, "date:"));
+        } else if (step.starts_with("cursor:")) {
+            HWND plot = ChildOfClass(viewer, L"TeskVarnolPlot");
+            RECT client{};
+            GetClientRect(plot, &client);
+            const LPARAM at = MAKELPARAM(std::stoi(After(step, "cursor:")), client.bottom / 2);
+            PostMessageW(plot, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at);
+            PostMessageW(plot, WM_LBUTTONUP, MK_SHIFT, at);
         } else if (step.starts_with("sleep:")) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::stoi(After(step, "sleep:"))));
