@@ -1,5 +1,7 @@
 #include "commands/command_arguments.h"
 
+#include "commands/recording_export.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -26,12 +28,13 @@ struct OptionName {
     // What is said when its value is missing; none for a switch.
     const char* missing;
     bool windowOnly = false;
+    bool workbook = false;
 };
 
 constexpr OptionName kOptions[] = {
     {"summary", Option::Summary, nullptr},
     {"csv", Option::Csv, "--csv needs the file to write"},
-    {"xlsx", Option::Workbook, "--xlsx needs the file to write"},
+    {"xlsx", Option::Workbook, "--xlsx needs the file to write", false, true},
     {"recording", Option::Recording, "--recording needs a number"},
     {"date", Option::Date, "--date needs a date, YYYY-MM-DD"},
     {"spreadsheet", Option::Spreadsheet, nullptr},
@@ -64,36 +67,11 @@ std::optional<std::size_t> RecordingNumber(std::string_view text) {
     return number;
 }
 
-// Days since 1970-01-01 of a date written YYYY-MM-DD.
-std::optional<std::int64_t> DateOf(std::string_view text) {
-    const auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
-        int value = 0;
-        const char* end = text.data() + at + length;
-        const auto [stop, error] = std::from_chars(text.data() + at, end, value);
-        return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
-    };
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
-    }
-    const auto year = number(0, 4);
-    const auto month = number(5, 2);
-    const auto day = number(8, 2);
-    if (!year || !month || !day || *month < 1 || *day < 1) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date{std::chrono::year(*year),
-                                           std::chrono::month(static_cast<unsigned>(*month)),
-                                           std::chrono::day(static_cast<unsigned>(*day))};
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return std::chrono::sys_days(date).time_since_epoch().count();
-}
-
 const OptionName* Find(std::string_view name, const CommandProgram& program) {
     const auto found =
         std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionName& option) {
-            return option.name == name && (program.hasWindow || !option.windowOnly);
+            return option.name == name && (program.hasWindow || !option.windowOnly) &&
+                   (kMakesWorkbooks || !option.workbook);
         });
     return found == std::end(kOptions) ? nullptr : found;
 }
@@ -165,7 +143,7 @@ CommandArguments ParseArguments(std::span<const std::string> arguments,
             }
             break;
         case Option::Date:
-            parsed.firstDate = DateOf(value);
+            parsed.firstDate = DateOfText(value);
             if (!parsed.firstDate) {
                 return Bad("--date needs a date, YYYY-MM-DD, not " + value);
             }
@@ -203,4 +181,29 @@ CommandArguments ParseArguments(std::span<const std::string> arguments,
         parsed.file = files.front();
     }
     return parsed;
+}
+
+std::optional<std::int64_t> DateOfText(std::string_view text) {
+    const auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        const char* end = text.data() + at + length;
+        const auto [stop, error] = std::from_chars(text.data() + at, end, value);
+        return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    const auto year = number(0, 4);
+    const auto month = number(5, 2);
+    const auto day = number(8, 2);
+    if (!year || !month || !day || *month < 1 || *day < 1) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year(*year),
+                                           std::chrono::month(static_cast<unsigned>(*month)),
+                                           std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return std::chrono::sys_days(date).time_since_epoch().count();
 }

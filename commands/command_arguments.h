@@ -38,5 +38,8 @@ struct CommandArguments {
     std::string error;
 };
 
+// Days since 1970-01-01 of a date written YYYY-MM-DD, as a user gives it.
+std::optional<std::int64_t> DateOfText(std::string_view text);
+
 CommandArguments ParseArguments(std::span<const std::string> arguments,
                                 const CommandProgram& program);

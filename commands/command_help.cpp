@@ -1,6 +1,7 @@
 #include "commands/command_help.h"
 
 #include "commands/program_version.h"
+#include "commands/recording_export.h"
 
 std::string UsageText(const CommandProgram& program) {
     const std::string name(program.name);
@@ -13,9 +14,33 @@ std::string UsageText(const CommandProgram& program) {
     }
     form("--summary [--date YYYY-MM-DD] [--] FILE");
     form("--csv OUT [--spreadsheet] [--recording N] [--date YYYY-MM-DD] [--] FILE");
-    form("--xlsx OUT [--recording N] [--date YYYY-MM-DD] [--] FILE");
+    if (kMakesWorkbooks) {
+        form("--xlsx OUT [--recording N] [--date YYYY-MM-DD] [--] FILE");
+    }
     return usage;
 }
+
+namespace {
+
+constexpr const char* kWorkbookOptions =
+    "      --xlsx OUT         write the readings as an Excel workbook (.xlsx) to OUT:\n"
+    "                           numbers as numbers, times and timestamps as such\n"
+    "      --recording N      with --csv or --xlsx: recording N only, numbered from 1\n"
+    "                           as the summary lists them\n";
+constexpr const char* kCsvOnlyOptions =
+    "      --recording N      with --csv: recording N only, numbered from 1 as the\n"
+    "                           summary lists them\n";
+
+// Where more is told.
+std::string FurtherReading(const std::string& name) {
+#ifdef _WIN32
+    return "See README.txt beside " + name + ".exe.\n";
+#else
+    return "See " + name + "(1).\n";
+#endif
+}
+
+} // namespace
 
 std::string HelpText(const CommandProgram& program) {
     const std::string name(program.name);
@@ -38,11 +63,8 @@ std::string HelpText(const CommandProgram& program) {
             "      --csv OUT          write the readings as CSV (RFC 4180) to OUT\n"
             "      --spreadsheet      with --csv: in the number format of the locale, every\n"
             "                           field with a decimal separator quoted, for\n"
-            "                           spreadsheets\n"
-            "      --xlsx OUT         write the readings as an Excel workbook (.xlsx) to OUT:\n"
-            "                           numbers as numbers, times and timestamps as such\n"
-            "      --recording N      with --csv or --xlsx: recording N only, numbered from 1\n"
-            "                           as the summary lists them\n"
+            "                           spreadsheets\n" +
+            std::string(kMakesWorkbooks ? kWorkbookOptions : kCsvOnlyOptions) +
             "      --date YYYY-MM-DD  the day of the first reading of a U_data.txt, which\n"
             "                           holds times of day only: the summary shows dates,\n"
             "                           the exports timestamps (the logger's rows carry\n"
@@ -57,9 +79,12 @@ std::string HelpText(const CommandProgram& program) {
             "\n"
             "Exit status: 0 done, 1 a file that cannot be read or written, 2 bad\n"
             "arguments.\n"
-            "\n"
-            "See " +
-            name + "(1).\n";
+            "\n";
+    if (!kMakesWorkbooks) {
+        help += "This build makes no workbooks (.xlsx): teskvarnol-recordings and the viewer\n"
+                "on Linux make them.\n";
+    }
+    help += FurtherReading(name);
     return help;
 }
 

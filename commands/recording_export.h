@@ -11,6 +11,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+
+// As a target: the process's standard output.
+inline constexpr std::string_view kStandardOutput = "-";
 
 // Whether writing target would overwrite the file at source, or one of the
 // daily files of the folder at source: the same file also through symbolic or
@@ -22,6 +26,14 @@ bool IsSameFile(const std::filesystem::path& source, const std::filesystem::path
 ExportResult ExportTo(const std::filesystem::path& source, const std::filesystem::path& target,
                       const ExportWriter& write, std::string* reason = nullptr,
                       const WaitForTarget& wait = {});
+
+// Whether this build makes workbooks: not on Windows, which has no
+// libxlsxwriter of its own.
+#ifdef _WIN32
+inline constexpr bool kMakesWorkbooks = false;
+#else
+inline constexpr bool kMakesWorkbooks = true;
+#endif
 
 // Runs the making of a workbook and returns what it returned: a window runs it
 // in a thread of its own and goes on meanwhile.

@@ -2,6 +2,7 @@
 
 #include "commands/command_help.h"
 #include "commands/recording_export.h"
+#include "platform/argument_path.h"
 #include "recording/csv_export.h"
 #include "recording/file_reading.h"
 #include "recording/recording_summary.h"
@@ -32,7 +33,7 @@ private:
 // A folder that the logger has not written to: nothing to show, and worth saying.
 bool IsFolderWithoutDays(const FileRead& read, const std::string& path, Complaint& complain) {
     std::error_code notAFolder;
-    if (!read.files.empty() || !std::filesystem::is_directory(path, notAFolder)) {
+    if (!read.files.empty() || !std::filesystem::is_directory(PathOfArgument(path), notAFolder)) {
         return false;
     }
     complain() << path << " holds no daily files of teskvarnol-logger\n";
@@ -57,7 +58,7 @@ int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, s
         title();
         WriteSummaryRow(out, number, Summarise(recording, totals), firstDate);
     };
-    FileRead read = ReadRecordingTotals(path, row, givenDate);
+    FileRead read = ReadRecordingTotals(PathOfArgument(path), row, givenDate);
     if (!read.parser) {
         complain() << "cannot read " << path << ": " << read.error << "\n";
         return kUnreadable;
@@ -76,12 +77,14 @@ int RunSummary(const std::string& path, std::optional<std::int64_t> givenDate, s
 }
 
 int RunExport(const CommandArguments& arguments, std::ostream& err, Complaint& complain) {
-    if (arguments.out != "-" && IsSameFile(arguments.file, arguments.out)) {
+    const std::filesystem::path source = PathOfArgument(arguments.file);
+    const std::filesystem::path target = PathOfArgument(arguments.out);
+    if (arguments.out != kStandardOutput && IsSameFile(source, target)) {
         complain() << arguments.out << " is the recording file " << arguments.file
                    << "; the export would overwrite it\n";
         return kBadArguments;
     }
-    FileRead read = ReadRecordingFile(arguments.file);
+    FileRead read = ReadRecordingFile(source);
     if (!read.parser) {
         complain() << "cannot read " << arguments.file << ": " << read.error << "\n";
         return kUnreadable;
@@ -108,12 +111,16 @@ int RunExport(const CommandArguments& arguments, std::ostream& err, Complaint& c
         read.parser->FirstDate() ? read.parser->FirstDate() : arguments.firstDate;
     std::string reason;
     ExportResult written = ExportResult::Failed;
-    if (arguments.mode == CommandArguments::Mode::Workbook) {
-        const std::vector<ReadingRun> runs = WholeRecordings(file, chosen);
-        written = ExportWorkbook(arguments.file, arguments.out, file, runs, {}, firstDate, &reason);
-    } else {
+    // Parsed only where workbooks are made.
+    if constexpr (kMakesWorkbooks) {
+        if (arguments.mode == CommandArguments::Mode::Workbook) {
+            const std::vector<ReadingRun> runs = WholeRecordings(file, chosen);
+            written = ExportWorkbook(source, target, file, runs, {}, firstDate, &reason);
+        }
+    }
+    if (arguments.mode == CommandArguments::Mode::Csv) {
         written = ExportTo(
-            arguments.file, arguments.out,
+            source, target,
             [&](std::ostream& csv) {
                 WriteCsv(csv, file, chosen, {}, firstDate,
                          arguments.spreadsheet ? SpreadsheetFormOfLocale() : CsvForm{});
@@ -143,7 +150,8 @@ int RunCommand(const CommandArguments& arguments, const CommandProgram& program,
     case CommandArguments::Mode::Window:
     case CommandArguments::Mode::Bad:
         complain() << (arguments.error.empty()
-                           ? "say what to do: --summary, --csv OUT or --xlsx OUT"
+                           ? (kMakesWorkbooks ? "say what to do: --summary, --csv OUT or --xlsx OUT"
+                                              : "say what to do: --summary or --csv OUT")
                            : arguments.error)
                    << "\n"
                    << UsageText(program) << "Try '" << program.name

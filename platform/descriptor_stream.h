@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
+#include "platform/wait_for_target.h"
+
 #include <ostream>
 #include <streambuf>
 #include <string>
-
-// Called while a target takes nothing for now, such as a FIFO that no one reads
-// yet or whose reader is behind, after a moment of waiting; false gives up.
-using WaitForTarget = std::function<bool()>;
 
 // The system's reason for the last call that failed, as errno tells it, in the
 // locale's words.

@@ -1,5 +1,7 @@
 #include "platform/export_target.h"
 
+#include "platform/descriptor_stream.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/descriptor_stream.h"
+#include "platform/wait_for_target.h"
 
 #include <filesystem>
 #include <functional>
@@ -26,7 +26,8 @@ ExportResult WriteExportTarget(const std::filesystem::path& target, const Export
 // The same onto the process's standard output.
 ExportResult WriteStandardOutput(const ExportWriter& write, std::string* reason = nullptr);
 
-// A hidden temporary folder of this process's own in parent (the system's
+// A hidden temporary folder of this process's own in parent, for workbooks, made
+// on Linux only (the system's
 // temporary folder when empty), gone with the object and all in it.
 class PrivateFolder {
 public:

@@ -1,13 +1,12 @@
 #include "recording/csv_export.h"
 
 #include "instrument/fahrenheit.h"
+#include "recording/locale_decimal.h"
 #include "recording/value_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <locale>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,12 +54,7 @@ CsvForm SpreadsheetForm(char decimal) {
 }
 
 CsvForm SpreadsheetFormOfLocale() {
-    char decimal = '.';
-    try {
-        decimal = std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
-    } catch (const std::runtime_error&) {
-        // A locale the system does not have: the C locale's point.
-    }
+    const char decimal = LocaleDecimalPoint();
     // A separator beyond ASCII is not one a CSV reader splits numbers at.
     return SpreadsheetForm(static_cast<unsigned char>(decimal) < 0x80 ? decimal : '.');
 }

@@ -2,6 +2,7 @@
 
 #include "instrument/daily_csv_format.h"
 #include "recording/mapped_file.h"
+#include "recording/readable_file.h"
 #include "recording/series_reading.h"
 
 #include <algorithm>
@@ -9,15 +10,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <new>
-#include <sched.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,23 +62,6 @@ struct PiecesReading {
     std::size_t joined = 1;
 };
 
-// The open file, closed when it goes.
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int Descriptor() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // The data of the file from offset on, in extents: those that end before are
 // left out.
 std::span<const MappedFile::Extent> DataFrom(const MappedFile& file, std::uint64_t offset) {
@@ -121,18 +101,18 @@ void Feed(RecordingParser& parser, const MappedFile& file, std::uint64_t begin, 
 // Where the line that holds offset ends, plus one; the file's size when no line
 // end follows. Looked for with reads of the file, which leave its mapping as it
 // is; holes hold none.
-std::uint64_t NextLineStart(int fd, const MappedFile& file, std::uint64_t offset) {
+std::uint64_t NextLineStart(const ReadableFile& open, const MappedFile& file,
+                            std::uint64_t offset) {
     char block[4096];
     for (const MappedFile::Extent& data : DataFrom(file, offset)) {
         for (std::uint64_t at = std::max(offset, data.begin); at < data.end;) {
-            const ssize_t got =
-                ::pread(fd, block, std::min<std::uint64_t>(sizeof block, data.end - at),
-                        static_cast<off_t>(at));
-            if (got <= 0) {
+            const std::size_t got = open.ReadAt(
+                block,
+                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, data.end - at)), at);
+            if (got == 0) {
                 return file.Bytes().size();
             }
-            const auto* lineEnd =
-                static_cast<const char*>(std::memchr(block, '\n', static_cast<std::size_t>(got)));
+            const auto* lineEnd = static_cast<const char*>(std::memchr(block, '\n', got));
             if (lineEnd != nullptr) {
                 return at + static_cast<std::uint64_t>(lineEnd - block) + 1;
             }
@@ -144,12 +124,13 @@ std::uint64_t NextLineStart(int fd, const MappedFile& file, std::uint64_t offset
 
 // Pieces that start at line ends, each at least kPieceBytes long but the last,
 // with parsers that keep what keeps says.
-std::vector<Piece> Pieces(int fd, const MappedFile& file, RecordingParser::Keeps keeps) {
+std::vector<Piece> Pieces(const ReadableFile& open, const MappedFile& file,
+                          RecordingParser::Keeps keeps) {
     const std::uint64_t size = file.Bytes().size();
     std::vector<Piece> pieces;
     pieces.push_back({0, size, RecordingParser(keeps)});
-    for (std::uint64_t begin = NextLineStart(fd, file, kPieceBytes); begin < size;
-         begin = NextLineStart(fd, file, begin + kPieceBytes)) {
+    for (std::uint64_t begin = NextLineStart(open, file, kPieceBytes); begin < size;
+         begin = NextLineStart(open, file, begin + kPieceBytes)) {
         pieces.back().end = begin;
         pieces.push_back({begin, size, RecordingParser(keeps)});
         pieces.back().parser.StartInsideRecording();
@@ -184,15 +165,6 @@ void GiveRooms(const MappedFile& file, std::vector<Piece>& pieces, Readings& roo
             k + 1 == pieces.size() ? room.size() : DataBefore(file, pieces[k].end) / kShortest;
         pieces[k].parser.WriteReadingsTo(std::span(room).subspan(first, end - first));
     }
-}
-
-// The processors this process may run on.
-unsigned Cores() {
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
-        return std::max(1, CPU_COUNT(&cores));
-    }
-    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 // Under the lock: the first piece takes on, in order, each piece that follows
@@ -272,33 +244,26 @@ FileRead OutOfMemory() {
     return failed;
 }
 
-std::uint64_t SizeNow(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-}
-
 // What ReadRecordingFile and ReadRecordingTotals share; totals as the latter's.
-FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
+FileRead ReadInPieces(const std::filesystem::path& path, const ReadProgress& progress,
                       const RecordingParser::RecordingDone* totals) {
     FileRead result;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         return ReadDailyFolder(path, progress, totals);
     }
-    const OpenFile open(path);
-    struct stat status {};
-    if (open.Descriptor() < 0 || ::fstat(open.Descriptor(), &status) != 0) {
-        result.error = std::strerror(errno);
+    const ReadableFile open(path);
+    if (!open.Error().empty()) {
+        result.error = open.Error();
         return result;
     }
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const std::optional<std::uint64_t> regular = open.RegularSize();
+    const std::uint64_t size = regular.value_or(0);
     std::string start(kDailyCsvHeader.size(), '\0');
-    const ssize_t got =
-        S_ISREG(status.st_mode) ? ::pread(open.Descriptor(), start.data(), start.size(), 0) : 0;
-    start.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    start.resize(regular ? open.ReadAt(start.data(), start.size(), 0) : 0);
     std::optional<MappedFile> file;
-    if (S_ISREG(status.st_mode) && FormatOfStart(start, false) == SeriesFormat::Reader) {
-        file.emplace(open.Descriptor(), size);
+    if (regular && FormatOfStart(start, false) == SeriesFormat::Reader) {
+        file.emplace(open, size);
     }
     // Not a regular file (a pipe, a device): read as it comes, by one thread.
     // So is a file that is not the reader's, does not yet show what it is, or
@@ -306,7 +271,7 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
     if (!file || !file->Mapped()) {
         return ReadInTurn({path}, SeriesParser(), progress, false, totals);
     }
-    std::vector<Piece> pieces = Pieces(open.Descriptor(), *file,
+    std::vector<Piece> pieces = Pieces(open, *file,
                                        totals != nullptr ? RecordingParser::Keeps::Totals
                                                          : RecordingParser::Keeps::Readings);
     Readings room;
@@ -330,7 +295,7 @@ FileRead ReadInPieces(const std::string& path, const ReadProgress& progress,
         return OutOfMemory();
     }
     // Bytes that were there when the file was mapped and are gone now.
-    const bool shorter = SizeNow(open.Descriptor()) < size;
+    const bool shorter = open.RegularSize().value_or(0) < size;
     if (shorter || file->Lost()) {
         result.error = shorter ? kFileCutShort : std::strerror(EIO);
         return result;
@@ -364,7 +329,7 @@ void KeepTail(std::string& tail, std::string_view bytes) {
     }
 }
 
-FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress) {
+FileRead ReadRecordingFile(const std::filesystem::path& path, const ReadProgress& progress) {
     try {
         return ReadInPieces(path, progress, nullptr);
     } catch (const std::bad_alloc&) {
@@ -372,7 +337,8 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
     }
 }
 
-FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done,
+FileRead ReadRecordingTotals(const std::filesystem::path& path,
+                             const RecordingParser::RecordingDone& done,
                              std::optional<std::int64_t> firstDate) {
     // Bridging as the readings come takes them in order, from the first: by one
     // thread. A folder's daily files carry their dates.

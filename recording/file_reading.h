@@ -3,6 +3,7 @@
 #include "recording/series_parser.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ inline constexpr std::size_t kReadChunkBytes = 1 << 18;
 
 // A file read whole, and how many bytes it had.
 struct ReadFile {
-    std::string path;
+    std::filesystem::path path;
     std::uint64_t bytes = 0;
 };
 
@@ -48,7 +49,7 @@ void KeepTail(std::string& tail, std::string_view bytes);
 // side and joined. The parser is left unfinished, so that a file still being
 // written can be followed from where this read stopped. progress is called from
 // the calling thread, first before anything is read.
-FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress = {});
+FileRead ReadRecordingFile(const std::filesystem::path& path, const ReadProgress& progress = {});
 
 // For a summary of a file or a stream of any length: reads as ReadRecordingFile
 // does, into a parser that keeps only each recording's totals and hands every
@@ -58,5 +59,6 @@ FileRead ReadRecordingFile(const std::string& path, const ReadProgress& progress
 // left with is little more than the problems found. With the date of a reader's
 // file's first day, an hour skipped in spring is bridged as it is in the file read
 // whole (see RecordingParser::KnowFirstDate).
-FileRead ReadRecordingTotals(const std::string& path, const RecordingParser::RecordingDone& done,
+FileRead ReadRecordingTotals(const std::filesystem::path& path,
+                             const RecordingParser::RecordingDone& done,
                              std::optional<std::int64_t> firstDate = std::nullopt);

@@ -1,9 +1,11 @@
 #include "recording/local_timestamp.h"
 
+#include "recording/zone_offset.h"
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -15,42 +17,30 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
-std::tm Fields(std::int64_t seconds) {
-    const std::int64_t day = FloorDiv(seconds, kSecondsPerDay);
-    const std::int64_t ofDay = seconds - day * kSecondsPerDay;
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
-    std::tm fields{};
-    fields.tm_year = static_cast<int>(date.year()) - 1900;
-    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
-    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
-    fields.tm_hour = static_cast<int>(ofDay / kSecondsPerHour);
-    fields.tm_min = static_cast<int>(ofDay / 60 % 60);
-    fields.tm_sec = static_cast<int>(ofDay % 60);
-    return fields;
-}
+// Of any zone: no clock is set further than this from UTC.
+constexpr std::int64_t kFarthestOffset = 15 * kSecondsPerHour;
 
 } // namespace
 
 std::optional<std::pair<std::int64_t, std::int64_t>>
 LocalTimestamp::InstantsOf(std::int64_t local) const {
-    std::tm fields = Fields(local);
-    fields.tm_isdst = -1;
-    const std::time_t guess = std::mktime(&fields);
-    if (guess == static_cast<std::time_t>(-1)) {
-        return std::nullopt;
-    }
-    // The clock steps by an hour at most: the instants it read local at lie
-    // within an hour of mktime's choice.
+    // An instant at which the clock read local lies within the farthest offset of
+    // it, and its offset is one the zone had there; a zone changes its offset
+    // no more than once in that time, so that those at either end, and between,
+    // are all there are to try.
     std::optional<std::pair<std::int64_t, std::int64_t>> found;
-    for (const std::int64_t step :
-         std::array<std::int64_t, 3>{-kSecondsPerHour, 0, kSecondsPerHour}) {
-        const std::time_t instant = guess + step;
-        std::tm back{};
-        if (localtime_r(&instant, &back) == nullptr || instant + back.tm_gmtoff != local) {
+    for (const std::int64_t around :
+         std::array<std::int64_t, 3>{local - kFarthestOffset, local, local + kFarthestOffset}) {
+        const std::optional<std::int32_t> offset = LocalZoneOffset(around);
+        if (!offset) {
             continue;
         }
-        found = found ? std::pair{found->first, std::int64_t{instant}}
-                      : std::pair{std::int64_t{instant}, std::int64_t{instant}};
+        const std::int64_t instant = local - *offset;
+        if (LocalZoneOffset(instant) != offset) {
+            continue;
+        }
+        found = found ? std::pair{std::min(found->first, instant), std::max(found->second, instant)}
+                      : std::pair{instant, instant};
     }
     return found;
 }

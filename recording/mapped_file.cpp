@@ -1,5 +1,7 @@
 #include "recording/mapped_file.h"
 
+#include "recording/readable_file.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -122,7 +124,8 @@ std::vector<MappedFile::Extent> DataOf(int fd, std::uint64_t size) {
 
 } // namespace
 
-MappedFile::MappedFile(int fd, std::uint64_t size) : m_size(size) {
+MappedFile::MappedFile(const ReadableFile& open, std::uint64_t size) : m_size(size) {
+    const int fd = static_cast<int>(open.Native());
     if (size == 0) {
         return;
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+class ReadableFile;
 struct MappedRange;
 
 // A regular file's bytes mapped read-only into memory as they are when it is
@@ -20,9 +21,9 @@ public:
         std::uint64_t end;
     };
 
-    // Of the open file descriptor fd, its first size bytes. Not Mapped() when
-    // the file cannot be mapped, or too many are mapped at once.
-    MappedFile(int fd, std::uint64_t size);
+    // Of the open file, its first size bytes. Not Mapped() when the file
+    // cannot be mapped, or too many are mapped at once.
+    MappedFile(const ReadableFile& open, std::uint64_t size);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -44,6 +45,7 @@ private:
     const char* m_bytes = nullptr;
     std::uint64_t m_size = 0;
     std::vector<Extent> m_data;
-    // Where the handler of SIGBUS finds the mapping.
+    // Where the handler of SIGBUS finds the mapping; on Windows the mapping's
+    // handle.
     MappedRange* m_range = nullptr;
 };

@@ -8,13 +8,20 @@
 #include <filesystem>
 #include <fstream>
 
-std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& error,
+std::vector<std::string> DailyFilesIn(const std::filesystem::path& folder, std::string& error,
                                       std::vector<std::string>* unreadable) {
     std::vector<std::string> names;
     std::vector<std::string> others;
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
-        const std::string name = entry.path().filename().string();
+        // A day's name is ASCII: any other is passed over before it is converted,
+        // which on Windows could fail.
+        const std::filesystem::path file = entry.path().filename();
+        const auto& native = file.native();
+        if (!std::all_of(native.begin(), native.end(), [](auto c) { return c > 0 && c < 0x80; })) {
+            continue;
+        }
+        const std::string name(native.begin(), native.end());
         if (!IsDailyFileName(name)) {
             continue;
         }
@@ -43,7 +50,7 @@ std::vector<std::string> DailyFilesIn(const std::string& folder, std::string& er
     return names;
 }
 
-FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
+FileRead ReadInTurn(const std::vector<std::filesystem::path>& paths, SeriesParser parser,
                     const ReadProgress& progress, bool named,
                     const RecordingParser::RecordingDone* totals) {
     FileRead result;
@@ -54,7 +61,7 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
     // cut short while it was read. Nothing for a stream, which has no size.
     std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
-    for (const std::string& path : paths) {
+    for (const std::filesystem::path& path : paths) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         sizes.push_back(error ? 0 : size);
@@ -63,14 +70,14 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
     std::vector<char> chunk(kReadChunkBytes);
     std::uint64_t done = 0;
     for (std::size_t k = 0; k < paths.size(); ++k) {
-        const std::string& path = paths[k];
+        const std::filesystem::path& path = paths[k];
         std::ifstream file(path, std::ios::binary);
         if (!file) {
             result.error = std::strerror(errno);
             return result;
         }
         if (named) {
-            parser.BeginFile(std::filesystem::path(path).filename().string());
+            parser.BeginFile(path.filename().string());
         }
         result.bytes = 0;
         result.tail.clear();
@@ -102,18 +109,19 @@ FileRead ReadInTurn(const std::vector<std::string>& paths, SeriesParser parser,
     return result;
 }
 
-FileRead ReadDailyFolder(const std::string& folder, const ReadProgress& progress,
+FileRead ReadDailyFolder(const std::filesystem::path& folder, const ReadProgress& progress,
                          const RecordingParser::RecordingDone* totals) {
     std::string error;
     std::vector<std::string> unreadable;
-    std::vector<std::string> paths = DailyFilesIn(folder, error, &unreadable);
+    const std::vector<std::string> names = DailyFilesIn(folder, error, &unreadable);
     if (!error.empty()) {
         FileRead failed;
         failed.error = std::move(error);
         return failed;
     }
-    for (std::string& path : paths) {
-        path = (std::filesystem::path(folder) / path).string();
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& name : names) {
+        paths.push_back(folder / name);
     }
     // Named before any line is read, so that they come first, on line 0.
     SeriesParser parser = SeriesParser::ForDailyFiles();

@@ -1,9 +1,6 @@
 #include "viewer/recording_list.h"
 
-#include "instrument/fahrenheit.h"
-#include "recording/recording_summary.h"
-#include "recording/value_text.h"
-#include "viewer/time_axis.h"
+#include "viewer/recording_texts.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -12,31 +9,18 @@
 namespace {
 
 QStringList Titles(bool fahrenheit) {
-    const QString unit = fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");
-    return {"#",           "Start",       "Duration",     "Readings",
-            "Min " + unit, "Max " + unit, "Mean " + unit, "Ended"};
+    QStringList titles;
+    for (const std::string& title : RecordingColumnTitles(fahrenheit)) {
+        titles << QString::fromStdString(title);
+    }
+    return titles;
 }
 
-// Thousandths of a degree Celsius in the unit shown.
-std::int64_t InUnit(std::int32_t milliCelsius, bool fahrenheit) {
-    return fahrenheit ? MilliCelsiusToMilliFahrenheit(milliCelsius) : milliCelsius;
-}
-
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight) {
-    auto* item = new QTableWidgetItem(text);
+QTableWidgetItem* Cell(const std::string& text, Qt::Alignment alignment) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(text));
     item->setTextAlignment(alignment | Qt::AlignVCenter);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     return item;
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// With the day, so that recordings that start at the same time of day on
-// different days are told apart: "day 3 13:00:00.000" or the date.
-QString StartText(std::int64_t milliseconds, std::optional<std::int64_t> firstDate) {
-    return Text(MomentText(milliseconds, firstDate));
 }
 
 } // namespace
@@ -78,22 +62,12 @@ void RecordingList::Update(const RecordingFile& file, std::size_t firstChanged) 
 }
 
 void RecordingList::FillRow(const RecordingFile& file, std::size_t index) {
-    const RecordingSummary summary = Summarise(file, file.recordings[index]);
-    const int row = static_cast<int>(index);
-    const bool any = summary.readings > 0;
-    const QString none = QStringLiteral("–");
-    setItem(row, 0, Cell(QString::number(index + 1)));
-    setItem(row, 1, Cell(any ? StartText(summary.startMilliseconds, m_firstDate) : none));
-    setItem(row, 2, Cell(any ? Text(DurationText(summary.durationMilliseconds)) : none));
-    setItem(row, 3, Cell(QString::number(summary.readings)));
-    const double mean =
-        m_fahrenheit ? CelsiusToFahrenheit(summary.meanCelsius) : summary.meanCelsius;
-    setItem(row, 4,
-            Cell(any ? Text(MilliText(InUnit(summary.minMilliCelsius, m_fahrenheit))) : none));
-    setItem(row, 5,
-            Cell(any ? Text(MilliText(InUnit(summary.maxMilliCelsius, m_fahrenheit))) : none));
-    setItem(row, 6, Cell(any ? QString::number(mean, 'f', 3) : none));
-    setItem(row, 7, Cell(summary.ended ? tr("yes") : tr("no"), Qt::AlignLeft));
+    const RecordingRow texts = RecordingRowTexts(file, index, m_fahrenheit, m_firstDate);
+    for (std::size_t column = 0; column < texts.size(); ++column) {
+        setItem(
+            static_cast<int>(index), static_cast<int>(column),
+            Cell(texts[column], RecordingColumnIsFigure(column) ? Qt::AlignRight : Qt::AlignLeft));
+    }
 }
 
 void RecordingList::SetFahrenheit(const RecordingFile& file, bool fahrenheit) {

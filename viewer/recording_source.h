@@ -2,6 +2,7 @@
 
 #include "recording/file_reading.h"
 #include "recording/min_max_pyramid.h"
+#include "viewer/recording_follower.h"
 
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
@@ -10,14 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <sys/types.h>
-#include <vector>
 
 // A recording file, or a folder of the logger's daily files, read once in the
-// background, then followed: lines appended to the (last) file are read as they
-// arrive, without reading everything again, as is a day's file that appears in
-// the folder; a file that shrinks, is replaced or is written over is read anew.
-// What was read stays when the file is deleted.
+// background, then followed as RecordingFollower decides.
 class RecordingSource : public QObject {
     Q_OBJECT
 
@@ -35,17 +31,19 @@ public:
     // work that runs the event loop while it goes through them.
     void SetPaused(bool paused);
 
-    const std::filesystem::path& Path() const { return m_path; }
-    bool IsFolder() const { return m_folder; }
+    const std::filesystem::path& Path() const { return m_follower.Path(); }
+    bool IsFolder() const { return m_follower.IsFolder(); }
     bool Loading() const { return m_load.isRunning() || m_loadWaiting; }
     // Empty until the first reading is done.
-    const RecordingFile& File() const;
-    const MinMaxPyramid& Pyramid() const { return m_pyramid; }
+    const RecordingFile& File() const { return m_follower.File(); }
+    const MinMaxPyramid& Pyramid() const { return m_follower.Pyramid(); }
     // The date of the first day (days since 1970-01-01) when the rows carry dates.
-    std::optional<std::int64_t> FirstDate() const;
+    std::optional<std::int64_t> FirstDate() const { return m_follower.FirstDate(); }
     // Of a reader's file, whose rows carry no date: the date the user gave its
     // first day, kept when the file is read anew (see SeriesParser::KnowFirstDate).
-    void KnowFirstDate(std::optional<std::int64_t> firstDate);
+    void KnowFirstDate(std::optional<std::int64_t> firstDate) {
+        m_follower.KnowFirstDate(firstDate);
+    }
 
 signals:
     void loadProgress(int permille);
@@ -58,38 +56,12 @@ signals:
     void fileGone(bool gone);
 
 private:
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const Identity&) const = default;
-    };
-
     void Poll();
     void StartLoad();
     void FinishLoad();
-    // Whether the folder still holds the files read before the followed one, as they were.
-    bool EarlierFilesUnchanged(const std::vector<std::string>& names) const;
-    // Days' files that appeared after the followed one, read in turn.
-    void ReadNewDays(const std::vector<std::string>& names);
-    void Follow(const std::filesystem::path& path);
-    void ReadAppended(std::uint64_t size);
-    // Whether the bytes before the read offset are still those that were read.
-    bool TailUnchanged() const;
     void Watch();
 
-    std::filesystem::path m_path;
-    bool m_folder = false;
-    // The file whose appended lines are read: the opened one, or the folder's last day.
-    std::filesystem::path m_followed;
-    std::optional<std::int64_t> m_givenDate;
-    // Of a folder: the days' files before the followed one, with the bytes read of each.
-    std::vector<ReadFile> m_earlier;
-    std::optional<SeriesParser> m_parser;
-    MinMaxPyramid m_pyramid;
-    std::uint64_t m_offset = 0;
-    std::optional<Identity> m_identity;
-    std::string m_tail;
-    bool m_gone = false;
+    RecordingFollower m_follower;
     bool m_paused = false;
     // A load that finished while paused.
     bool m_loadWaiting = false;

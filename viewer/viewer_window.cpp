@@ -4,13 +4,15 @@
 #include "commands/command_help.h"
 #include "commands/recording_export.h"
 #include "recording/csv_export.h"
-#include "recording/value_text.h"
 #include "viewer/date_dialog.h"
+#include "viewer/date_question.h"
 #include "viewer/documents_folder.h"
+#include "viewer/export_path.h"
 #include "viewer/export_progress.h"
 #include "viewer/file_name.h"
-#include "viewer/time_axis.h"
+#include "viewer/recording_texts.h"
 #include "viewer/value_range_dialog.h"
+#include "viewer/window_texts.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -36,11 +38,15 @@ namespace {
 
 constexpr int kMessageMs = 5000;
 
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 // The full path of a file as the system names it, for the eye.
-QString FullName(const std::filesystem::path& path) {
+std::string FullName(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return DisplayName(error ? path : full.lexically_normal());
+    return DisplayName(error ? path : full.lexically_normal()).toStdString();
 }
 
 QString Reason(const std::string& reason) {
@@ -83,13 +89,12 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(m_source, &RecordingSource::loadProgress, this, &ViewerWindow::ShowProgress);
     connect(m_source, &RecordingSource::failed, this, &ViewerWindow::ShowFailure);
     connect(m_source, &RecordingSource::fileGone, this, [this](bool gone) {
-        m_followState->setText(gone ? tr("%1 was deleted; what was read from it stays shown.")
-                                          .arg(FullName(m_source->Path()))
-                                    : tr("Following %1").arg(FullName(m_source->Path())));
+        m_followState->setText(Text(gone ? DeletedText(FullName(m_source->Path()))
+                                         : FollowingText(FullName(m_source->Path()))));
     });
     connect(m_loadProgress, &LoadProgress::cancelled, this, [this] {
         m_source->CancelLoading();
-        statusBar()->showMessage(tr("Reading cancelled; File > Open reads a file again."));
+        statusBar()->showMessage(kReadingCancelled);
     });
     ShowProblems();
 }
@@ -126,7 +131,7 @@ void ViewerWindow::BuildMenus() {
                      });
     });
     file->addAction(tr("Export plot as &PNG..."), this, [this] {
-        ChooseExport(tr("Export plot as PNG"), {tr("PNG images (*.png)")}, QStringLiteral("png"),
+        ChooseExport(tr("Export plot as PNG"), {kPngImages}, QStringLiteral("png"),
                      [this](const QString& path, qsizetype, QString* reason) {
                          return ExportImage(path, reason);
                      });
@@ -223,11 +228,7 @@ void ViewerWindow::Open(const std::filesystem::path& path, bool named) {
     ShowProblems();
     std::error_code missing;
     if (!std::filesystem::exists(path, missing)) {
-        statusBar()->showMessage(
-            named ? tr("%1 does not exist; it is shown once it does.").arg(FullName(path))
-                  : tr("No recording file at %1 yet; it is shown once there is. File > Open "
-                       "chooses another.")
-                        .arg(FullName(path)));
+        statusBar()->showMessage(Text(MissingText(FullName(path), named)));
     }
 }
 
@@ -255,8 +256,7 @@ void ViewerWindow::ShowRecentFiles(QMenu* menu) {
 }
 
 void ViewerWindow::UpdateTitle() {
-    setWindowTitle(
-        tr("%1 - TeskVarnol recording viewer").arg(DisplayName(m_source->Path().filename())));
+    setWindowTitle(Text(WindowTitle(DisplayName(m_source->Path().filename()).toStdString())));
 }
 
 void ViewerWindow::ChooseFile() {
@@ -280,10 +280,7 @@ void ViewerWindow::ChooseCsvExport(const QString& title,
                                    ExportResult (ViewerWindow::*exporter)(const QString&,
                                                                           const CsvForm&,
                                                                           QString*)) {
-    ChooseExport(title,
-                 {tr("CSV files (*.csv)"),
-                  tr("CSV for spreadsheets, in this system's number format (*.csv)")},
-                 QStringLiteral("csv"),
+    ChooseExport(title, {kCsvFiles, kSpreadsheetCsvFiles}, QStringLiteral("csv"),
                  [this, exporter](const QString& path, qsizetype filter, QString* reason) {
                      return (this->*exporter)(
                          path, filter == 1 ? SpreadsheetFormOfLocale() : CsvForm{}, reason);
@@ -293,19 +290,10 @@ void ViewerWindow::ChooseCsvExport(const QString& title,
 void ViewerWindow::ChooseExport(
     const QString& title, const QStringList& filters, const QString& suffix,
     const std::function<ExportResult(const QString&, qsizetype, QString*)>& exporter) {
-    // Beside the data file or folder, whatever the current folder, and never the
-    // name of the data file itself.
-    std::error_code noFolder;
-    const QFileInfo source(
-        QDir::cleanPath(DisplayName(std::filesystem::absolute(m_source->Path(), noFolder))));
-    QString name = source.completeBaseName();
-    if (source.isFile() && source.suffix() == suffix) {
-        name += tr("-export");
-    }
     QString chosenFilter;
-    QString path = QFileDialog::getSaveFileName(this, title,
-                                                source.absoluteDir().filePath(name + "." + suffix),
-                                                filters.join(QStringLiteral(";;")), &chosenFilter);
+    QString path = QFileDialog::getSaveFileName(
+        this, title, DisplayName(ExportPathBeside(m_source->Path(), suffix.toStdString())),
+        filters.join(QStringLiteral(";;")), &chosenFilter);
     if (path.isEmpty()) {
         return;
     }
@@ -313,23 +301,14 @@ void ViewerWindow::ChooseExport(
         path += "." + suffix;
     }
     QString reason;
-    switch (exporter(path, std::max<qsizetype>(0, filters.indexOf(chosenFilter)), &reason)) {
-    case ExportResult::Written:
-        statusBar()->showMessage(tr("Saved %1").arg(path), kMessageMs);
-        break;
-    case ExportResult::Cancelled:
-        statusBar()->showMessage(tr("Export cancelled"), kMessageMs);
-        break;
-    case ExportResult::Failed:
-        QMessageBox::warning(this, windowTitle(),
-                             reason.isEmpty() ? tr("Could not write %1.").arg(path)
-                                              : tr("Could not write %1: %2").arg(path, reason));
-        break;
-    case ExportResult::WouldOverwriteSource:
-        QMessageBox::warning(
-            this, windowTitle(),
-            tr("%1 is the recording file itself; the export would overwrite it.").arg(path));
-        break;
+    const ExportResult result =
+        exporter(path, std::max<qsizetype>(0, filters.indexOf(chosenFilter)), &reason);
+    const ExportOutcome outcome =
+        ExportOutcomeText(result, path.toStdString(), reason.toStdString());
+    if (outcome.box) {
+        QMessageBox::warning(this, windowTitle(), Text(outcome.text));
+    } else {
+        statusBar()->showMessage(Text(outcome.text), kMessageMs);
     }
 }
 
@@ -438,20 +417,7 @@ ExportResult ViewerWindow::ExportPicture(const QString& path, QString* reason,
 }
 
 QStringList ViewerWindow::ExportCaption() const {
-    const PlotRange& range = m_plot->Range();
-    const PlotData& data = m_plot->Data();
-    const auto moment = [&](double second) {
-        const std::int64_t shift = data.file == nullptr || data.overlay
-                                       ? 0
-                                       : PlotRenderer::ClockShiftAt(*data.file, second);
-        return data.overlay ? QString::fromStdString(DurationText(WholeMillisecond(second)))
-                            : QString::fromStdString(MomentText(
-                                  WholeMillisecond(second) + shift * 1000, data.firstDate));
-    };
-    return {tr("%1, %2 to %3")
-                .arg(DisplayName(m_source->Path().filename()), moment(range.firstSecond),
-                     moment(range.lastSecond)),
-            m_plot->Statistics()};
+    return m_plot->ExportCaption(DisplayName(m_source->Path().filename()));
 }
 
 void ViewerWindow::PaintExport(QPainter& painter, const QSize& size) const {
@@ -520,34 +486,20 @@ void ViewerWindow::SetFirstDate(std::optional<std::int64_t> firstDate) {
 }
 
 void ViewerWindow::ChooseDate() {
-    if (m_source->FirstDate()) {
-        statusBar()->showMessage(tr("The rows of this file carry their dates."), kMessageMs);
-        return;
-    }
-    const RecordingFile& file = m_source->File();
-    std::vector<std::size_t> chosen = m_recordings->Chosen();
-    if (chosen.empty() || file.recordings[chosen.back()].readingCount == 0 ||
-        file.readings.empty()) {
-        statusBar()->showMessage(tr("Choose a recording with readings first."), kMessageMs);
-        return;
-    }
-    const std::size_t index = chosen.back();
-    // The day of the wall clock, in seconds on the timeline.
-    const std::int64_t start = file.WallClockOf(file.recordings[index].firstReading) / 1000;
     // QDate counts Julian days; the plot counts days since 1970-01-01.
     const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
-    const std::int64_t offered =
-        m_firstDate ? *m_firstDate + DayOf(start)
-                    : AssumedStartDate(LastModified(m_source->Path()).date().toJulianDay() - epoch,
-                                       file.WallClockOf(file.readings.size() - 1) / 1000, start);
-    const std::optional<QDate> date =
-        DateDialog::Ask(this,
-                        tr("Recording %1, at %2,")
-                            .arg(index + 1)
-                            .arg(QString::fromStdString(TimeOfDayText(start * 1000))),
-                        QDate::fromJulianDay(offered + epoch), !m_firstDate);
+    const auto question =
+        AskDateOf(m_source->File(), m_recordings->Chosen(), m_source->FirstDate().has_value(),
+                  m_firstDate, LastModified(m_source->Path()).date().toJulianDay() - epoch);
+    if (const auto* why = std::get_if<std::string>(&question)) {
+        statusBar()->showMessage(Text(*why), kMessageMs);
+        return;
+    }
+    const DateQuestion& asked = std::get<DateQuestion>(question);
+    const std::optional<QDate> date = DateDialog::Ask(
+        this, Text(asked.recording), QDate::fromJulianDay(asked.offered + epoch), asked.assumed);
     if (date) {
-        SetFirstDate(FirstDateFor(date->toJulianDay() - epoch, start));
+        SetFirstDate(asked.FirstDateFor(date->toJulianDay() - epoch));
     }
 }
 
@@ -573,7 +525,7 @@ void ViewerWindow::ShowLoaded() {
     statusBar()->clearMessage();
     m_recordings->Show(m_source->File());
     ShowProblems();
-    m_followState->setText(tr("Following %1").arg(FullName(m_source->Path())));
+    m_followState->setText(Text(FollowingText(FullName(m_source->Path()))));
 }
 
 void ViewerWindow::ShowGrown(std::size_t firstChanged) {
@@ -595,33 +547,15 @@ void ViewerWindow::ShowGrown(std::size_t firstChanged) {
 }
 
 void ViewerWindow::ShowProblems() {
-    const std::vector<Problem>& problems = m_source->File().problems;
-    const int shown = m_problems->count();
-    if (static_cast<std::size_t>(shown) > problems.size()) {
+    const RecordingFile& file = m_source->File();
+    if (static_cast<std::size_t>(m_problems->count()) > file.problems.size()) {
         m_problems->clear();
     }
-    for (std::size_t i = static_cast<std::size_t>(m_problems->count()); i < problems.size(); ++i) {
-        const Problem& problem = problems[i];
-        const auto [name, line] = m_source->File().FileLineOf(problem.line);
-        const QString place =
-            name.empty()
-                ? tr("line %1").arg(line)
-                : tr("%1, line %2")
-                      .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
-                      .arg(line);
-        const QString what = QString::fromUtf8(
-            Describe(problem.kind).data(), static_cast<qsizetype>(Describe(problem.kind).size()));
-        // Line 0 is an entry of a folder, not a line.
-        QString text = line == 0 ? what : tr("%1: %2").arg(place, what);
-        if (!problem.excerpt.empty()) {
-            text += QStringLiteral(": ") + QString::fromStdString(problem.excerpt);
-        }
-        m_problems->addItem(text);
+    for (std::size_t i = static_cast<std::size_t>(m_problems->count()); i < file.problems.size();
+         ++i) {
+        m_problems->addItem(Text(ProblemText(file, file.problems[i])));
     }
-    m_problemsTitle->setText(problems.empty()
-                                 ? tr("Problems in the file: none")
-                                 : tr("Problems in the file: %1")
-                                       .arg(problems.size() + m_source->File().problemsNotKept));
+    m_problemsTitle->setText(Text(ProblemsTitle(file)));
 }
 
 void ViewerWindow::ShowProblemPlace(int index) {
@@ -631,7 +565,7 @@ void ViewerWindow::ShowProblemPlace(int index) {
     }
     const auto place = file.PlaceOfLine(file.problems[static_cast<std::size_t>(index)].line);
     if (!place) {
-        statusBar()->showMessage(tr("Its recording has no readings to show."), kMessageMs);
+        statusBar()->showMessage(kNoReadingsToShow, kMessageMs);
         return;
     }
     const std::vector<std::size_t> chosen = m_recordings->Chosen();
@@ -649,7 +583,7 @@ void ViewerWindow::ShowProgress(int permille) {
 
 void ViewerWindow::ShowFailure(const QString& message) {
     m_loadProgress->Finish();
-    const QString text = tr("Cannot read %1: %2").arg(FullName(m_source->Path()), message);
+    const QString text = Text(CannotReadText(FullName(m_source->Path()), message.toStdString()));
     statusBar()->showMessage(text);
     if (m_named) {
         QMessageBox::warning(this, windowTitle(), text);

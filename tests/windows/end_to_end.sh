@@ -242,15 +242,132 @@ check "the portable program on drive E records beside itself, nothing on drive C
     recorded '$portable/U_data.txt' &&
     [ -z \"\$(data_files_on_c_since '$session_folder/before_portable')\" ]"
 
+# The recording viewer, copied onto drive C and driven from outside like a user:
+# the list, the problems and the status bar; a CSV, a CSV for a spreadsheet in a
+# locale of decimal commas, and a PNG through the save dialog; the date of a
+# recording given in its dialog; the file followed while the reader records into
+# it; and the command line's summary of ten million readings.
+viewer_start=$(date +%s)
+viewer_remote="$build/tests/windows/viewer_remote.exe"
+
+# viewer_in FOLDER [FILE]: starts the viewer in C:\FOLDER on FILE (U_data.txt).
+viewer_in() {
+    cp "$build/viewer/win32/teskvarnol-viewer.exe" "$drive_c/$1/"
+    (cd "$drive_c/$1" && exec wine teskvarnol-viewer.exe "${2:-U_data.txt}" >/dev/null 2>&1) &
+}
+
+mkdir -p "$drive_c/viewer"
+printf 'old text\r\nTime       t(C)        R(ohm)\r\r\n23:59:59 +23.456    +1091.347\r\n00:00:01 -0.002     +980.000 \r\nend recording\r\r\nTime       t(C)        R(ohm)\r\r\n08:00:00 +1.000     +2.000   \r\n' \
+    >"$drive_c/viewer/U_data.txt"
+# Numbers as a German locale writes them, for the spreadsheet's form.
+wine reg add 'HKCU\Control Panel\International' /v sDecimal /d , /f >/dev/null 2>&1
+viewer_in viewer
+wine "$viewer_remote" 'C:\viewer\remote.log' window status-is:Following list status \
+    'save:101:1:C:\viewer\all.csv' 'save:101:2:C:\viewer\sheet.csv' date:2026-12-17 list \
+    quit || true
+wine reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f >/dev/null 2>&1
+# The status bar's second part reads out where the pointer happens to be.
+tr -d '\r' <"$drive_c/viewer/remote.log" | sed '/^status: /s/ | .*//' >"$drive_c/viewer/seen.log"
+expect "the viewer's list, problems and status; the list again, dated" \
+    "$drive_c/viewer/seen.log" <<EXPECTED
+columns: # | Start | Duration | Readings | Min °C | Max °C | Mean °C | Ended
+row: 1 | day 1 23:59:59.000 | 00:00:02.000 | 2 | -0.002 | 23.456 | 11.727 | yes
+row: 2 | day 2 08:00:00.000 | 00:00:00.000 | 1 | 1.000 | 1.000 | 1.000 | no
+title: U_data.txt - TeskVarnol recording viewer
+status: Following C:\viewer\U_data.txt
+problems: Problems in the file: 1
+problem: line 1: text outside a recording: old text
+columns: # | Start | Duration | Readings | Min °C | Max °C | Mean °C | Ended
+row: 1 | 2026-12-16 23:59:59.000 | 00:00:02.000 | 2 | -0.002 | 23.456 | 11.727 | yes
+row: 2 | 2026-12-17 08:00:00.000 | 00:00:00.000 | 1 | 1.000 | 1.000 | 1.000 | no
+EXPECTED
+check "the viewer exports the chosen recording as CSV, and for a spreadsheet with decimal commas, quoted" "
+    cmp -s '$drive_c/viewer/all.csv' <(printf 'recording,time_of_day,elapsed_s,celsius,fahrenheit,ohms\r\n2,08:00:00.000,0.000,1.000,33.800,2.000\r\n') &&
+    cmp -s '$drive_c/viewer/sheet.csv' <(printf 'recording;time_of_day;elapsed_s;celsius;fahrenheit;ohms\r\n2;\"08:00:00,000\";\"0,000\";\"1,000\";\"33,800\";\"2,000\"\r\n')"
+
+# A few hours of readings, the newest recording plotted, exported as PNG: its
+# caption above, and both curves in their colours.
+mkdir -p "$drive_c/picture"
+"$(dirname "$0")/../../scripts/generate-recording" "$drive_c/picture/U_data.txt" 20000 7200
+viewer_in picture
+wine "$viewer_remote" 'C:\picture\remote.log' window status-is:Following \
+    'save:103:1:C:\picture\plot.png' cursor:300 cursor:700 sleep:300 \
+    'save:103:1:C:\picture\cursors.png' quit || true
+picture="$drive_c/picture/plot.png"
+# pixels_of COLOUR: how many pixels of the PNG are of that colour.
+pixels_of() {
+    convert "$picture" -alpha off -fill white +opaque "$1" -fill black -opaque "$1" \
+        -format '%[fx:round((1-mean)*w*h)]' info:
+}
+check "the PNG holds both curves in their colours and the caption above them" "
+    [ \"\$(identify -format '%m' '$picture')\" = PNG ] &&
+    [ \$(identify -format '%w' '$picture') -ge 1000 ] &&
+    [ \$(pixels_of '#C0392B') -gt 2000 ] && [ \$(pixels_of '#2471A3') -gt 2000 ] &&
+    [ \$(convert '$picture' -crop 400x30+0+0 -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:) -gt 100 ]"
+# The same with both cursors: their lines and the box of their figures, in
+# their colour, where the plot without them has none of it.
+check "the PNG shows both cursors and their figures, as the window does" "
+    [ \$(pixels_of '#282828') -lt 100 ] &&
+    [ \$(picture='$drive_c/picture/cursors.png' pixels_of '#282828') -gt 700 ]"
+cp "$picture" "$build/viewer-export.png"
+cp "$drive_c/picture/cursors.png" "$build/viewer-export-cursors.png"
+echo "(the PNGs, $(identify -format '%wx%h' "$picture"), kept as $build/viewer-export.png and viewer-export-cursors.png)"
+
+# The reader records into a file the viewer follows: the readings come in, and
+# the recording shows as ended once the reader ends it.
+install_reader follow full
+(cd "$drive_c/follow" && exec wine TeskVarnol_USB_reader.exe >/dev/null 2>&1) &
+follow_reader=$!
+wine "$remote" 'C:\follow\reader.log' boxes click:1000 sleep:1500 click:1012 sleep:2000 || true
+viewer_in follow
+wine "$viewer_remote" 'C:\follow\viewer.log' window status-is:Following rows-at-least:1 list \
+    sleep:3000 list || true
+wine "$remote" 'C:\follow\reader.log' click:1013 sleep:500 click:1005 gone || true
+await_reader "$follow_reader" "$drive_c/follow"
+wine "$viewer_remote" 'C:\follow\viewer.log' sleep:1500 list quit || true
+readings_of_rows() {
+    tr -d '\r' <"$drive_c/follow/viewer.log" | grep '^row: 1 |' | cut -d'|' -f4,8 | tr -d ' '
+}
+readings_of_rows >"$session_folder/followed"
+check "the viewer follows the reader's recording as it grows, and sees it end ($(tr '\n' ' ' <"$session_folder/followed"))" "
+    [ \$(wc -l <'$session_folder/followed') -eq 3 ] &&
+    [ \$(sed -n 1p '$session_folder/followed' | cut -d'|' -f1) -ge 1 ] &&
+    [ \$(sed -n 2p '$session_folder/followed' | cut -d'|' -f1) -gt \$(sed -n 1p '$session_folder/followed' | cut -d'|' -f1) ] &&
+    [ \$(sed -n 1p '$session_folder/followed' | cut -d'|' -f2) = no ] &&
+    [ \$(sed -n 3p '$session_folder/followed' | cut -d'|' -f2) = yes ] &&
+    [ \$(sed -n 3p '$session_folder/followed' | cut -d'|' -f1) -eq \$(grep -c '^[0-2][0-9]:' '$drive_c/follow/U_data.txt') ]"
+
+# Ten million readings summarised from the command line: its time beside the
+# time wc -l takes to count the lines, and the most memory it held.
+big="$session_folder/ten_million.txt"
+generate_start=$(date +%s%N)
+"$(dirname "$0")/../../scripts/generate-recording" "$big"
+generated_ms=$((($(date +%s%N) - generate_start) / 1000000))
+wc_start=$(date +%s%N)
+lines=$(wc -l <"$big")
+wc_ms=$((($(date +%s%N) - wc_start) / 1000000))
+/usr/bin/time -f '%e %M' -o "$session_folder/summary_time" \
+    wine "$build/viewer/win32/teskvarnol-viewer.exe" --summary "$(win_path "$big")" \
+    >"$session_folder/summary" 2>"$session_folder/summary_err" || true
+read -r summary_seconds summary_kib <"$session_folder/summary_time"
+check "--summary of ten million readings lists their 116 recordings" "
+    [ \$(wc -l <'$session_folder/summary') -eq 117 ] && [ ! -s '$session_folder/summary_err' ] &&
+    tail -n 1 '$session_folder/summary' | grep -q '^116  13:00:00.000  17:46:39.000  *64000 '"
+echo "(--summary of 10 M readings under Wine: ${summary_seconds} s, at most $((summary_kib / 1024)) MiB; wc -l of its $lines lines: $wc_ms ms; generating them: $((generated_ms / 1000)) s)"
+rm -f "$big"
+echo "(the viewer's checks took $(($(date +%s) - viewer_start)) s)"
+
 # The setup program: a silent install for all users; the simulated shortcut
-# started as the shell starts it, recording into the user's documents; a silent
-# uninstall that takes everything it installed away and leaves the data.
+# started as the shell starts it, recording into the user's documents; the
+# viewer's shortcut opening the file there; a silent uninstall that takes
+# everything it installed away and leaves the data.
 installed="$drive_c/Program Files/TeskVarnol"
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TeskVarnol"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TeskVarnolReader'
 wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S
-check "a silent install puts the program, the simulated copy, shortcuts and uninstaller" "
+check "a silent install puts the program, the viewer, the simulated copy, shortcuts and uninstaller" "
     [ -f '$installed/TeskVarnol_USB_reader.exe' ] && [ -f '$installed/TeskVarnol_launcher.exe' ] &&
+    [ -f '$installed/teskvarnol-viewer.exe' ] && [ -f '$menu/TeskVarnol recording viewer.lnk' ] &&
     [ -f '$installed/simulated/TeskVarnol_USB_reader.exe' ] &&
     [ -f '$installed/simulated/Ftd2xx.dll' ] && [ ! -e '$installed/Ftd2xx.dll' ] &&
     [ -f '$menu/TeskVarnol USB reader.lnk' ] &&
@@ -304,6 +421,16 @@ check "it starts in Documents\\TeskVarnol, records nothing, and leaves the simul
     cmp -s '$recorded' '$session_folder/simulated_recording'"
 await_installed_reader_end
 
+# The viewer's shortcut opens the U_data.txt the reader's shortcut records into.
+viewer_shortcut="C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\TeskVarnol\\TeskVarnol recording viewer.lnk"
+wine start "$viewer_shortcut"
+wine "$viewer_remote" "$(win_path "$session_folder/viewer_shortcut.log")" window \
+    'status-is:Following ' status quit || true
+check "the viewer's shortcut follows Documents\\TeskVarnol\\U_data.txt" "
+    tr -d '\\r' <'$session_folder/viewer_shortcut.log' | grep -qx 'problems: Problems in the file: none' &&
+    tr -d '\\r' <'$session_folder/viewer_shortcut.log' | grep '^status: Following ' |
+        grep -qF '\\Documents\\TeskVarnol\\U_data.txt | '"
+
 # With Documents on another drive (a home drive, a redirected folder), the
 # shortcut records there and writes nothing on drive C.
 documents_drive="$session_folder/drive_h"
@@ -341,11 +468,16 @@ wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S || setup_status=$?
 ln -s "$drive_c/Program Files" "$WINEPREFIX/dosdevices/p:"
 uninstall_status=0
 wine "$installed/Uninstall.exe" /S '_?=P:\TeskVarnol' || uninstall_status=$?
+# Gone again, so that Wine names the installed files on drive C once more.
+rm "$WINEPREFIX/dosdevices/p:"
+# And as a deployment tool runs it: the quiet uninstall the entry registers.
+quiet_status=0
+wine "$build/tests/windows/deploy_tool.exe" || quiet_status=$?
 check "silent setup and uninstall while the reader runs: an error, no file touched" "
-    [ $setup_status -ne 0 ] && [ $uninstall_status -ne 0 ] &&
+    [ $setup_status -ne 0 ] && [ $uninstall_status -ne 0 ] && [ $quiet_status -eq 2 ] &&
     installed_files | cmp -s - '$session_folder/installed_before' &&
     wine reg query '$uninstall_key' /v UninstallString >/dev/null 2>&1"
-echo "(setup exit code $setup_status, uninstaller exit code $uninstall_status)"
+echo "(setup exit code $setup_status, uninstaller exit code $uninstall_status, the registered quiet uninstall's $quiet_status)"
 wine "$remote" "$(win_path "$session_folder/running.log")" click:1005 gone || true
 await_installed_reader_end
 
@@ -359,6 +491,49 @@ check "a silent uninstall removes what was installed and leaves the data" "
     [ ! -e '$installed' ] && [ ! -e '$menu' ] &&
     ! wine reg query '$uninstall_key' >/dev/null 2>&1 && [ -f '$recorded' ] &&
     [ -f '${recorded%/simulated/*}/U_data.txt' ]"
+
+# A setup into a folder of the user's choice: the next one, told no folder,
+# updates that one; one told another folder installs a second copy there, which
+# the first copy's uninstaller then leaves alone, entry and shortcuts too; the
+# quiet uninstall the entry registers removes that copy whole.
+tools="$drive_c/Tools/TeskVarnol"
+other="$drive_c/Other/TeskVarnol"
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S '/D=C:\Tools\TeskVarnol'
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S
+check "a setup without a folder updates the one installed in C:\\Tools" "
+    [ -f '$tools/TeskVarnol_USB_reader.exe' ] && [ ! -e '$installed' ] &&
+    wine reg query '$uninstall_key' /v InstallLocation 2>/dev/null | tr -d '\\r' | grep -q 'C:\\\\Tools\\\\TeskVarnol\$'"
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S '/D=C:\Other\TeskVarnol'
+wine "$tools/Uninstall.exe" /S '_?=C:\Tools\TeskVarnol'
+check "the first copy's uninstaller leaves the second copy's entry and shortcuts" "
+    [ ! -e '$tools/TeskVarnol_USB_reader.exe' ] && [ -f '$other/TeskVarnol_USB_reader.exe' ] &&
+    [ -f '$menu/TeskVarnol recording viewer.lnk' ] &&
+    wine reg query '$uninstall_key' /v InstallLocation 2>/dev/null | tr -d '\\r' | grep -q 'C:\\\\Other\\\\TeskVarnol\$'"
+quiet_status=0
+wine "$build/tests/windows/deploy_tool.exe" || quiet_status=$?
+# What the uninstaller cannot take while it runs, a helper takes once it ended.
+for _ in $(seq 150); do
+    [ -e "$other" ] || break
+    sleep 0.2
+done
+check "the registered quiet uninstall ends with 0 and removes its copy whole ($quiet_status)" "
+    [ $quiet_status -eq 0 ] && [ ! -e '$other' ] && [ ! -e '$menu' ] &&
+    ! wine reg query '$uninstall_key' >/dev/null 2>&1"
+
+# This version over a later one: a silent setup refuses, with its own exit code,
+# and changes nothing.
+wine "$build/tests/windows/TeskVarnol-Reader-99.0.0.0-setup.exe" /S
+installed_files >"$session_folder/later_files"
+older_status=0
+wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S || older_status=$?
+check "a silent setup of 1.0.0.1 over 99.0.0.0 refuses with exit code 3 ($older_status)" "
+    [ $older_status -eq 3 ] && installed_files | cmp -s - '$session_folder/later_files' &&
+    wine reg query '$uninstall_key' /v DisplayVersion 2>/dev/null | grep -q '99\.0\.0\.0'"
+wine "$installed/Uninstall.exe" /S
+for _ in $(seq 150); do
+    [ -e "$installed" ] || break
+    sleep 0.2
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures Windows end-to-end check(s) failed" >&2; exit 1; }
 echo "All Windows end-to-end checks passed"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The reader's GoogleTest suite for Windows, under Wine in a fresh prefix, from
-# its build folder, where the simulated instrument lies beside it. It runs on a
-# virtual desktop of Wine's own: on a bare X display each dialog would wait for a
-# window manager that is not there. The verdict is read from the suite's report,
-# since the desktop does not hand back the program's exit status.
+# The GoogleTest suites for Windows, under Wine in a fresh prefix, from their
+# build folder. The reader's, where the simulated instrument lies beside it, runs
+# on a virtual desktop of Wine's own: on a bare X display each dialog would wait
+# for a window manager that is not there. Its verdict is read from the suite's
+# report, since the desktop does not hand back the program's exit status. The
+# viewer's model and files, which open no window, run as they are, in central
+# Europe, whose summer time their timestamps are checked against.
 #   unit_tests.sh BUILD_FOLDER
 set -euo pipefail
 build=$(realpath "$1")
@@ -19,3 +21,9 @@ grep -q '<testsuites tests="[1-9][0-9]*" failures="0" disabled="0" errors="0"' "
     echo "The Windows unit tests failed" >&2
     exit 1
 }
+start=$(date +%s%N)
+TZ=Europe/Berlin wine viewer_windows_tests.exe --gtest_brief=1 || {
+    echo "The Windows viewer's unit tests failed" >&2
+    exit 1
+}
+echo "The Windows viewer's unit tests took $((($(date +%s%N) - start) / 1000000)) ms"
