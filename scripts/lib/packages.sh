@@ -70,5 +70,6 @@ WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutil
                         nsis zip googletest)
 # Running the Windows tests: 64-bit Wine on a virtual X display, driven by xdotool,
 # with Wine's own fonts (its MS Sans Serif has the original's metrics); unzip
-# unpacks the portable archive.
-WINDOWS_TEST_PACKAGES=(wine wine64 fonts-wine xvfb xdotool imagemagick unzip)
+# unpacks the portable archive; GNU time measures the viewer's summary of ten
+# million readings.
+WINDOWS_TEST_PACKAGES=(wine wine64 fonts-wine xvfb xdotool imagemagick unzip time)
