@@ -366,7 +366,7 @@ menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TeskVarnol"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TeskVarnolReader'
 wine "$build/TeskVarnol-Reader-1.0.0.1-setup.exe" /S
 check "a silent install puts the program, the viewer, the simulated copy, shortcuts and uninstaller" "
-    [ -f '$installed/TeskVarnol_USB_reader.exe' ] && [ -f '$installed/TeskVarnol_launcher.exe' ] &&
+    [ -f '$installed/TeskVarnol_USB_reader.exe' ] &&
     [ -f '$installed/teskvarnol-viewer.exe' ] && [ -f '$menu/TeskVarnol recording viewer.lnk' ] &&
     [ -f '$installed/simulated/TeskVarnol_USB_reader.exe' ] &&
     [ -f '$installed/simulated/Ftd2xx.dll' ] && [ ! -e '$installed/Ftd2xx.dll' ] &&
@@ -436,10 +436,14 @@ check "the viewer's shortcut follows Documents\\TeskVarnol\\U_data.txt" "
 documents_drive="$session_folder/drive_h"
 mkdir -p "$documents_drive/Documents"
 ln -s "$documents_drive" "$WINEPREFIX/dosdevices/h:"
-for folders in "User Shell Folders" "Shell Folders"; do
-    wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\$folders" \
-        /v Personal /d 'H:\Documents' /f >/dev/null 2>&1
-done
+# move_documents FOLDER: the user's Documents is FOLDER (a Windows path) from now on.
+move_documents() {
+    for folders in "User Shell Folders" "Shell Folders"; do
+        wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\$folders" \
+            /v Personal /d "$1" /f >/dev/null 2>&1
+    done
+}
+move_documents 'H:\Documents'
 touch "$session_folder/before_documents_h"
 wine start "$shortcut"
 wine "$remote" "$(win_path "$session_folder/documents_h.log")" boxes click:1000 sleep:2500 \
@@ -448,6 +452,39 @@ check "with Documents on drive H, it records into H:\\Documents\\TeskVarnol\\sim
     recorded '$documents_drive/Documents/TeskVarnol/simulated/U_data.txt' &&
     [ -z \"\$(data_files_on_c_since '$session_folder/before_documents_h')\" ]"
 await_installed_reader_end
+
+# refused NAME ARGUMENT...: the installed reader started with the arguments says
+# why in its box, shows no dialog, ends with 1 and writes no data file.
+refused() {
+    local name=$1
+    shift
+    touch "$session_folder/before_$name"
+    rm -f "$session_folder/$name.log"
+    local status=0
+    (cd "$installed" && exec wine TeskVarnol_USB_reader.exe "$@" >/dev/null 2>&1) &
+    local reader=$!
+    wine "$remote" "$(win_path "$session_folder/$name.log")" lone-box || true
+    await_reader "$reader" "$installed"
+    wait "$reader" || status=$?
+    tr -d '\r' <"$session_folder/$name.log" >"$session_folder/${name}_seen.log"
+    check "$name: ends with 1 ($status) and writes no data file" "
+        [ $status -eq 1 ] && [ -z \"\$(find -L '$drive_c' '$documents_drive' -name U_data.txt \
+            -newer '$session_folder/before_$name')\" ]"
+}
+
+# Where Documents cannot be made, the reader says so and records nowhere else.
+printf 'not a folder\n' >"$documents_drive/not_a_folder"
+move_documents 'H:\not_a_folder'
+refused unmade_documents --documents
+expect "with Documents a file, the reader cannot make its folder" \
+    "$session_folder/unmade_documents_seen.log" <<EXPECTED
+$(box icon 'Cannot find or create the folder Documents\TeskVarnol.')
+EXPECTED
+move_documents 'H:\Documents'
+refused unknown_folder --documents elsewhere
+expect "a folder the shortcuts never name is refused" "$session_folder/unknown_folder_seen.log" <<EXPECTED
+$(box icon 'Unknown argument; use --documents alone or --documents simulated.')
+EXPECTED
 
 # The setup and the uninstaller, run silently while the reader runs, end with an
 # error and leave every installed file as it was. The files are marked first, so

@@ -6,6 +6,8 @@
 //   boxes        answers every box with OK until the main dialog has been alone
 //                and idle for a while, writing each box down
 //   box          the same, waiting first for at least one box to open
+//   lone-box     waits for a box of a program that shows no main dialog, writes
+//                it down and answers it with OK
 //   click:ID     clicks the main dialog's control ID
 //   enter        presses Enter on the control that has the focus, writing down
 //                its ID
@@ -169,6 +171,19 @@ bool AnswerBoxes(std::ofstream& log, bool awaitOne) {
     return false;
 }
 
+bool AnswerLoneBox(std::ofstream& log) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kGiveUp) {
+        if (HWND box = OpenBox(); box != nullptr) {
+            log << "box: " << Describe(box) << '\n';
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
 void WriteState(std::ofstream& log, HWND dialog) {
     log << "status: " << Text(GetDlgItem(dialog, 1006)) << '\n';
     log << "values: C=" << Text(GetDlgItem(dialog, 1002)) << " F=" << Text(GetDlgItem(dialog, 1003))
@@ -218,6 +233,13 @@ int main(int argc, char** argv) {
         if (step == "boxes" || step == "box") {
             if (!AnswerBoxes(log, step == "box")) {
                 log << "no main dialog\n";
+                return 1;
+            }
+            continue;
+        }
+        if (step == "lone-box") {
+            if (!AnswerLoneBox(log)) {
+                log << "no box\n";
                 return 1;
             }
             continue;

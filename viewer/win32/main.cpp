@@ -4,6 +4,7 @@
 #include "commands/command_arguments.h"
 #include "commands/run_command.h"
 #include "platform/argument_path.h"
+#include "platform/win32/documents_folder.h"
 #include "platform/win32/wide_text.h"
 #include "viewer/win32/viewer_window.h"
 
@@ -14,7 +15,6 @@
 #include <iostream>
 #include <objbase.h>
 #include <shellapi.h>
-#include <shlobj.h>
 #include <string>
 #include <vector>
 
@@ -51,18 +51,13 @@ void OpenStandardStreams() {
 // The data file the Start menu's reader records: U_data.txt in the user's
 // Documents\TeskVarnol.
 std::filesystem::path DocumentsDataFile() {
-    wchar_t* documents = nullptr;
-    std::filesystem::path file = L"U_data.txt";
-    if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents) == S_OK) {
-        file = std::filesystem::path(documents) / L"TeskVarnol" / file;
-    }
-    CoTaskMemFree(documents);
-    return file;
+    const auto documents = DocumentsFolder();
+    const std::filesystem::path file = L"U_data.txt";
+    return documents ? *documents / L"TeskVarnol" / file : file;
 }
 
 // What the window opens: the file named, or without one U_data.txt in the
-// current folder (where the Start menu's launcher starts it) or, asked, in
-// Documents.
+// current folder or, asked (as the Start menu does), in Documents.
 std::filesystem::path FileToOpen(const CommandArguments& arguments) {
     if (!arguments.file.empty()) {
         return PathOfArgument(arguments.file);

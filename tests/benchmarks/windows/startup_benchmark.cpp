@@ -1,17 +1,15 @@
 // Start-up to a shown dialog: the reader beside the simulated instrument and
 // beside a driver that answers at once, that reader as the Start-menu shortcut
-// starts it (through the launcher, in Documents\TeskVarnol), and the floors: a
-// bare dialog with the same template, the same carrying the reader's resources
-// (its manifest), that loading the driver DLL too, and a process that does
-// nothing but start the reader; started in turns, each run
-// timed from process creation until its dialog is visible, then the dialog
-// cancelled and the process that shows it awaited.
+// starts it (with --documents, which first makes Documents\TeskVarnol its
+// folder), and the floors: a bare dialog with the same template, the same
+// carrying the reader's resources (its manifest) and that loading the driver DLL
+// too; started in turns, each run timed from process creation until its dialog
+// is visible, then the dialog cancelled and the process awaited.
 //   startup_benchmark FOLDER ROUNDS
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,18 +18,16 @@
 namespace {
 
 constexpr double kGoal = 1.10;
-// The launcher's part of a start from the Start menu.
-constexpr double kLauncherGoal = 1.15;
+// What a start from the Start menu may add: finding and entering Documents.
+constexpr double kStartMenuGoal = 1.15;
 
 struct Search {
     DWORD processId;
     HWND found;
 };
 
-// Of the process, or with none given of any process but this one: the runs
-// follow each other, so the one dialog there is the run's.
-HWND VisibleDialogOf(std::optional<DWORD> processId) {
-    Search search{processId.value_or(0), nullptr};
+HWND VisibleDialogOf(DWORD processId) {
+    Search search{processId, nullptr};
     EnumWindows(
         [](HWND window, LPARAM data) {
             auto& search = *reinterpret_cast<Search*>(data);
@@ -39,9 +35,8 @@ HWND VisibleDialogOf(std::optional<DWORD> processId) {
             GetWindowThreadProcessId(window, &owner);
             wchar_t className[16] = {};
             GetClassNameW(window, className, 16);
-            const bool ours =
-                search.processId != 0 ? owner == search.processId : owner != GetCurrentProcessId();
-            if (ours && IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+            if (owner == search.processId && IsWindowVisible(window) &&
+                std::wstring(className) == L"#32770") {
                 search.found = window;
                 return FALSE;
             }
@@ -52,9 +47,8 @@ HWND VisibleDialogOf(std::optional<DWORD> processId) {
 }
 
 // Milliseconds from creation to a visible dialog; negative when it never showed.
-// launches: the program starts another that shows the dialog.
 double TimeToDialog(const std::wstring& folder, const std::wstring& program,
-                    const std::wstring& arguments, bool launches) {
+                    const std::wstring& arguments) {
     std::wstring path = folder + L"\\" + program;
     std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
@@ -68,29 +62,18 @@ double TimeToDialog(const std::wstring& folder, const std::wstring& program,
     HWND dialog = nullptr;
     while (dialog == nullptr &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-        dialog = VisibleDialogOf(launches ? std::nullopt : std::optional(process.dwProcessId));
+        dialog = VisibleDialogOf(process.dwProcessId);
         if (dialog == nullptr) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    HANDLE shown = process.hProcess;
     if (dialog != nullptr) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(dialog, &owner);
-        if (launches) {
-            shown = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, owner);
-        }
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }
-    for (const HANDLE awaited : {shown, process.hProcess}) {
-        if (awaited != nullptr && WaitForSingleObject(awaited, 30000) != WAIT_OBJECT_0) {
-            TerminateProcess(awaited, 1);
-        }
-    }
-    if (shown != process.hProcess && shown != nullptr) {
-        CloseHandle(shown);
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -108,7 +91,6 @@ struct Program {
     const wchar_t* file;
     const wchar_t* arguments;
     const char* name;
-    bool launches = false;
     std::vector<double> times{};
 };
 
@@ -140,15 +122,14 @@ int wmain(int argc, wchar_t** argv) {
          "the floor loading the driver DLL"},
         {L"\\instant", L"TeskVarnol_USB_reader.exe", L"", "reader, driver answering at once"},
         {L"\\simulated", L"TeskVarnol_USB_reader.exe", L"", "reader, simulated instrument"},
-        {L"\\instant", L"TeskVarnol_launcher.exe", L"", "launcher and reader, driver at once",
-         true},
-        {L"\\instant", L"bare_launcher.exe", L"", "the floor: a process starting the reader", true},
+        {L"\\instant", L"TeskVarnol_USB_reader.exe", L"--documents",
+         "as the Start menu starts it, driver at once"},
     };
     // In turns, so that whatever else the machine does falls on all of them alike.
     for (int round = 0; round < rounds; ++round) {
         for (Program& program : programs) {
-            const double ms = TimeToDialog(folder + program.folder, program.file, program.arguments,
-                                           program.launches);
+            const double ms =
+                TimeToDialog(folder + program.folder, program.file, program.arguments);
             if (ms < 0) {
                 std::fprintf(stderr, "\n%s: no dialog showed\n", program.name);
                 return 1;
@@ -175,11 +156,9 @@ int wmain(int argc, wchar_t** argv) {
     ratios("simulated instrument / floor", programs[4], programs[1]);
     ratios("driver answering at once / floor with DLL", programs[3], programs[2]);
     ratios("the manifest: floor / bare dialog", programs[1], programs[0]);
-    std::printf("Through the launcher, as the Start menu starts it (goal: within %.2f of the "
+    std::printf("As the Start menu starts it, in Documents\\TeskVarnol (goal: within %.2f of the "
                 "reader started directly):\n",
-                kLauncherGoal);
-    ratios("launcher and reader / reader, driver at once", programs[5], programs[3]);
-    ratios("the floor / reader, driver at once", programs[6], programs[3]);
-    ratios("launcher and reader / the floor", programs[5], programs[6]);
+                kStartMenuGoal);
+    ratios("Start menu / reader, driver at once", programs[5], programs[3]);
     return 0;
 }
